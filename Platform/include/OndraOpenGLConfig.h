@@ -1,0 +1,16 @@
+// OpenGL configuration: an EGL display and surface with an OpenGL ES 1.1 context.
+// On the host it is a 320 x 240 pbuffer on Mesa's surfaceless platform.
+#pragma once
+#include <EGL/egl.h>
+#include "DisplayMPI.h"
+
+struct OndraOpenGLConfig {
+    EGLDisplay eglDisplay;
+    EGLSurface eglSurface;
+    EGLContext eglContext;
+    Tovrel::Ondra::tDisplayHandle hndlDisplay;
+};
+
+// Brings up EGL and makes the context current; null when EGL is unavailable.
+OndraOpenGLConfig* CreateOndraOpenGLConfig();
+void DestroyOndraOpenGLConfig(OndraOpenGLConfig* config);
