@@ -1,5 +1,7 @@
-// Atomic writes: the file is either complete or absent. "w" and "wb" replace the file,
-// "a" appends to its current content; the file is committed by fcloseAtomic.
+// Atomic writes: the file is either the old one (or absent) or the complete new one. The stream
+// writes a temporary file beside the target; fcloseAtomic flushes it to the disk and renames it
+// over the target (0 on success, EOF on failure, when the target stays as it was). "w" and
+// "wb" replace the file, "a" appends to its current content; other modes give null.
 #pragma once
 #include <cstdio>
 

@@ -9,11 +9,17 @@
 //    row height / 2 + c, byte width + i. The rest of each row is unused.
 //
 // Compositing (what the simulator's screen shows): registered, visible planes are drawn from the
-// highest z-order to the lowest, so a lower z-order lies on top. A YUV plane is converted to
-// RGB and drawn opaque; an ARGB plane is blended over what lies below through its alpha.
-// Below everything the screen is black. The screen is 320 x 240.
+// highest z-order to the lowest, so a lower z-order lies on top; among equal z-orders the later
+// registration lies on top. A YUV plane is converted to RGB (BT.601, studio range) and drawn
+// opaque; an ARGB plane is blended over what lies below through its pixels' alpha, scaled by
+// the SetAlpha level (percent, 100 by default); SetAlpha with blending off shows it opaque.
+// Each plane is drawn at its x, y (Register or SetWindowPosition), clipped to the window size
+// given to SetWindowPosition (none: the whole plane) and to the screen. Planes start visible;
+// SetWindowPosition's flag hides or shows them. Below everything the screen is black.
+// The screen is 320 x 240.
 //
 // Handles are process-wide: a handle made through one CDisplayMPI object may be used through any.
+// Queries of an unknown handle give 0 (null, kPixelFormatError); operations on it return non-zero.
 #pragma once
 #include "SystemTypes.h"
 
@@ -34,7 +40,9 @@ public:
     ~CDisplayMPI();
     Boolean IsValid() const;
 
-    // Height comes first. Without a buffer the display allocates the plane (zeroed).
+    // Height comes first. Without a buffer the display allocates the plane (zeroed); a given
+    // buffer (at least pitch x height bytes) stays the caller's and is never freed by the
+    // display. Only ARGB8888 and YUV420 planes are made; other formats give kInvalidDisplayHandle.
     tDisplayHandle CreateHandle(U16 height, U16 width, tPixelFormat format, U8* buffer = nullptr);
     tErrType Register(tDisplayHandle handle, S16 x, S16 y, tDisplayZOrder order,
                       tDisplayScreen screen = kDisplayScreenAllScreens);
@@ -52,10 +60,12 @@ public:
     U16 GetHeight(tDisplayHandle handle) const;
     tPixelFormat GetPixelFormat(tDisplayHandle handle) const;
 
-    // Presents the plane; the buffer address never changes.
+    // Presents the plane; the buffer address never changes. Planes are shown as they are in
+    // memory, so swapping and invalidating are only counted on the host.
     tErrType SwapBuffers(tDisplayHandle handle, Boolean waitVSync = false);
     tErrType Invalidate(tDisplayScreen screen, const tRect* dirty = nullptr);
 
+    // Recorded on the host (the OpenGL surface is not part of the composited screen).
     void DisableOpenGL();
     void EnableOpenGL(void* config = nullptr);
 };

@@ -3,7 +3,10 @@
 // All CKernelMPI objects share one process-wide state: one clock and one table of pools.
 // On the host the clock is virtual (the simulator advances it once per frame and
 // TaskSleep advances it by the time slept) unless the simulator runs in real time.
-// A pool enforces its size: an allocation that does not fit returns null.
+// A pool enforces its size: an allocation that would take its live bytes beyond the size
+// returns null. Blocks are 16-byte aligned. Handle 0 (a failed create) and destroyed pools
+// hand out nothing; freeing a block that the pool did not hand out is ignored with a message;
+// destroying a pool releases the blocks it still holds.
 #pragma once
 #include "SystemTypes.h"
 

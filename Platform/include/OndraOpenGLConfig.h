@@ -11,6 +11,8 @@ struct OndraOpenGLConfig {
     Tovrel::Ondra::tDisplayHandle hndlDisplay;
 };
 
-// Brings up EGL and makes the context current; null when EGL is unavailable.
+// Brings up EGL and makes the context current; null when EGL is unavailable. The display
+// handle is a 320 x 240 ARGB plane of its own, never registered.
 OndraOpenGLConfig* CreateOndraOpenGLConfig();
+// Releases the context, the surface and the plane (the EGL display stays initialised).
 void DestroyOndraOpenGLConfig(OndraOpenGLConfig* config);

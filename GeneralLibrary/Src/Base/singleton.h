@@ -17,8 +17,8 @@ public:
     static T* sCreate()
     {
         if (instance_)
-            BaseUtils::Assert("false", kPath, 22, __PRETTY_FUNCTION__);
-        void* block = MemPoolMalloc(sizeof(T), kPath, 23);
+            BaseUtils::Assert("false", kSingletonHeaderPath_, 22, __PRETTY_FUNCTION__);
+        void* block = MemPoolMalloc(sizeof(T), kSingletonHeaderPath_, 23);
         instance_ = new (block) T();
         return instance_;
     }
@@ -27,7 +27,7 @@ public:
     static T& sInstance()
     {
         if (!instance_)
-            BaseUtils::Assert("instance_", kPath, 40, __PRETTY_FUNCTION__);
+            BaseUtils::Assert("instance_", kSingletonHeaderPath_, 40, __PRETTY_FUNCTION__);
         return *instance_;
     }
 
@@ -38,13 +38,13 @@ public:
     {
         if (instance_) {
             instance_->~T();
-            MemPoolFree(instance_, kPath, 49);
+            MemPoolFree(instance_, kSingletonHeaderPath_, 49);
             instance_ = nullptr;
         }
     }
 
 private:
-    static constexpr const char* kPath = "GeneralLibrary/Src/Base/singleton.h";
+    static constexpr const char* kSingletonHeaderPath_ = "GeneralLibrary/Src/Base/singleton.h";
     static T* instance_;
 };
 

@@ -1,9 +1,10 @@
 // The platform's JSON value.
 //
 // Objects keep their members sorted by name (byte order); getMemberNames lists them so.
-// Reads of the wrong type give 0, false or "" and never throw. A read of a missing member of
-// a const value gives a null value; operator[] on a non-const value creates the member (and
-// turns a null value into an object or array as needed).
+// Reads of the wrong type give 0, false or "" and never throw; numbers beyond int clamp.
+// A read of a missing member of a const value gives a null value; operator[] on a non-const
+// value creates the member (and turns a null value into an object or array as needed); a
+// write through operator[] or append on a value of another kind is lost.
 #pragma once
 #include <map>
 #include <string>

@@ -1,0 +1,5 @@
+#include "BaseFramework/VuLogging.h"
+
+VuLogging::VuLogging() {}
+
+VuLogging::~VuLogging() {}

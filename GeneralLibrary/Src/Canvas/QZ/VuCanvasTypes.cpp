@@ -1,0 +1,191 @@
+#include "Canvas/QZ/VuCanvasTypes.h"
+
+#include "Base/MemPool.h"
+#include "Canvas/CanvasBlit.h"
+
+#include <BaseUtils.h>
+
+#include <cstring>
+#include <new>
+
+using namespace CanvasBlit;
+using namespace Tovrel::Ondra;
+
+namespace {
+const char* const kPath = "GeneralLibrary/Src/Canvas/QZ/VuCanvasTypes";
+}
+
+VuCanvasLayer::VuCanvasLayer(EVuCanvasLayerType type)
+    : mLayerType(type), mDisplayHandle(kInvalidDisplayHandle), mDisplayMPI(nullptr),
+      mOffScreenBuffer(nullptr)
+{
+}
+
+VuCanvasLayer::~VuCanvasLayer() {}
+
+void VuCanvasLayer::CreateDisplay(const char* path)
+{
+    void* block = MemPoolMalloc(sizeof(CDisplayMPI), path, __LINE__);
+    mDisplayMPI = block ? new (block) CDisplayMPI() : nullptr;
+    VU_CANVAS_ASSERT(mDisplayMPI, path);
+}
+
+void VuCanvasLayer::DeleteDisplay(const char* path)
+{
+    if (mDisplayMPI) {
+        mDisplayMPI->~CDisplayMPI();
+        MemPoolFree(mDisplayMPI, path, __LINE__);
+        mDisplayMPI = nullptr;
+    }
+}
+
+void VuCanvasLayer::Initialize(int x, int y, int width, int height)
+{
+    CreateDisplay(kPath);
+    (void)mDisplayMPI->GetNumberOfScreens();
+    mPosX = x;
+    mPosY = y;
+    mWidth = width;
+    mHeight = height;
+    if (mLayerType == eVCLT_ARGB8888) {
+        mDisplayHandle = mDisplayMPI->CreateHandle(static_cast<U16>(height),
+                                                   static_cast<U16>(width),
+                                                   kPixelFormatARGB8888, nullptr);
+        VU_CANVAS_ASSERT(mDisplayHandle != kInvalidDisplayHandle, kPath);
+        mDisplayMPI->Register(mDisplayHandle, static_cast<S16>(x), static_cast<S16>(y),
+                              eVCLT_ARGB8888, kDisplayScreenAllScreens);
+        mDisplayMPI->SetAlpha(mDisplayHandle, 100, true);
+    } else if (mLayerType == eVCLT_YUV420) {
+        mDisplayHandle = mDisplayMPI->CreateHandle(static_cast<U16>(height),
+                                                   static_cast<U16>(width),
+                                                   kPixelFormatYUV420, nullptr);
+        VU_CANVAS_ASSERT(mDisplayHandle != kInvalidDisplayHandle, kPath);
+        mDisplayMPI->Register(mDisplayHandle, static_cast<S16>(x), static_cast<S16>(y),
+                              eVCLT_YUV420, kDisplayScreenAllScreens);
+        mDisplayMPI->SetAlpha(mDisplayHandle, 100, true);
+        ClearYV12Buffer(mDisplayMPI->GetBuffer(mDisplayHandle),
+                        mDisplayMPI->GetPitch(mDisplayHandle),
+                        mDisplayMPI->GetWidth(mDisplayHandle),
+                        mDisplayMPI->GetHeight(mDisplayHandle));
+    } else {
+        VU_CANVAS_ASSERT((0), kPath);
+    }
+}
+
+void VuCanvasLayer::Destroy()
+{
+    if (mDisplayHandle != kInvalidDisplayHandle && mDisplayMPI) {
+        mDisplayMPI->UnRegister(mDisplayHandle, kDisplayScreenAllScreens);
+        mDisplayMPI->DestroyHandle(mDisplayHandle, true);
+    }
+    mDisplayHandle = kInvalidDisplayHandle;
+    DeleteDisplay(kPath);
+    if (mOffScreenBuffer) {
+        MemPoolFree(mOffScreenBuffer, kPath, __LINE__);
+        mOffScreenBuffer = nullptr;
+    }
+}
+
+void VuCanvasLayer::SetVisible(int visible)
+{
+    mVisible = visible;
+    if (mDisplayMPI && mDisplayHandle != kInvalidDisplayHandle)
+        mDisplayMPI->SetWindowPosition(mDisplayHandle, static_cast<S16>(mPosX),
+                                       static_cast<S16>(mPosY), static_cast<U16>(mWidth),
+                                       static_cast<U16>(mHeight),
+                                       static_cast<U8>(visible) != 0);
+}
+
+void VuCanvasLayer::Draw_Image_RGBA8888(int x, int y, int width, int height,
+                                        const unsigned char* pixels, int sourceWidth,
+                                        int sourceHeight, float alpha, int orientation)
+{
+    int lw, lh;
+    Clip c;
+    if (!mBuffer || !pixels || alpha == 0.0f ||
+        !LogicalExtent(orientation, mWidth, mHeight, &lw, &lh) ||
+        !ClipPicture(x, y, 0, 0, width, height, sourceWidth, sourceHeight, lw, lh, &c))
+        return;
+    const unsigned u = AlphaToByte(alpha, 255.0f);
+    DrawRows(mBuffer, mWidth, mHeight, orientation, c, pixels, 4, sourceWidth, false,
+             [u](uint8_t* d, std::ptrdiff_t step, const uint8_t* s, int n) {
+                 RowBlendDevice(d, step, s, n, u, false);
+             });
+}
+
+void VuCanvasLayer::Draw_Image_RGBA8888(int x, int y, int sourceX, int sourceY, int width,
+                                        int height, const unsigned char* pixels,
+                                        int sourceWidth, int sourceHeight, float alpha,
+                                        int orientation)
+{
+    int lw, lh;
+    Clip c;
+    if (!mBuffer || !pixels || alpha == 0.0f ||
+        !LogicalExtent(orientation, mWidth, mHeight, &lw, &lh) ||
+        !ClipPicture(x, y, sourceX, sourceY, width, height, sourceWidth, sourceHeight, lw, lh,
+                     &c))
+        return;
+    const unsigned u = AlphaToByte(alpha, 255.0f);
+    DrawRows(mBuffer, mWidth, mHeight, orientation, c, pixels, 4, sourceWidth, false,
+             [u](uint8_t* d, std::ptrdiff_t step, const uint8_t* s, int n) {
+                 RowBlendDevice(d, step, s, n, u, true);
+             });
+}
+
+void VuCanvasLayer::CopyRGB888(int x, int y, const unsigned char* pixels, int sourceWidth,
+                               int sourceHeight, int orientation, bool guard)
+{
+    int lw, lh;
+    Clip c;
+    if (!mBuffer || !pixels || !LogicalExtent(orientation, mWidth, mHeight, &lw, &lh) ||
+        !ClipPicture(x, y, 0, 0, -1, -1, sourceWidth, sourceHeight, lw, lh, &c))
+        return;
+    DrawRows(mBuffer, mWidth, mHeight, orientation, c, pixels, 3, sourceWidth, guard,
+             [](uint8_t* d, std::ptrdiff_t step, const uint8_t* s, int n) {
+                 RowCopyRGB(d, step, s, n, true);
+             });
+}
+
+void VuCanvasLayer::Draw_Image_RGB888(int x, int y, const unsigned char* pixels,
+                                      int sourceWidth, int sourceHeight, int orientation)
+{
+    CopyRGB888(x, y, pixels, sourceWidth, sourceHeight, orientation, false);
+}
+
+void VuCanvasLayer::Draw_Image_RGB888(int x, int y, int sourceX, int sourceY, int width,
+                                      int height, const unsigned char* pixels, int sourceWidth,
+                                      int sourceHeight, int orientation)
+{
+    int lw, lh;
+    Clip c;
+    if (!mBuffer || !pixels || !LogicalExtent(orientation, mWidth, mHeight, &lw, &lh) ||
+        !ClipPicture(x, y, sourceX, sourceY, width, height, sourceWidth, sourceHeight, lw, lh,
+                     &c))
+        return;
+    DrawRows(mBuffer, mWidth, mHeight, orientation, c, pixels, 3, sourceWidth, true,
+             [](uint8_t* d, std::ptrdiff_t step, const uint8_t* s, int n) {
+                 RowCopyRGB(d, step, s, n, true);
+             });
+}
+
+void VuCanvasLayer::Draw_Image_WithColor(int x, int y, int width, int height, unsigned char r,
+                                         unsigned char g, unsigned char b, float alpha,
+                                         int straight)
+{
+    FillColorRect(x, y, width, height, b, g, r, alpha, straight);
+}
+
+VuCanvasYUVLayer::~VuCanvasYUVLayer() {}
+
+void ClearYV12Buffer(unsigned char* buffer, int pitch, int width, int height)
+{
+    if (!buffer || pitch <= 0 || width < 0 || height <= 0)
+        return;
+    if (width > pitch)
+        width = pitch;
+    for (int row = 0; row < height; ++row) {
+        unsigned char* p = buffer + static_cast<size_t>(row) * pitch;
+        memset(p, 0, width);
+        memset(p + width, 128, pitch - width);
+    }
+}

@@ -1,0 +1,7 @@
+#include "External/waf/WafArchiveManager.h"
+
+WafArchiveManager::WafArchiveManager() {}
+
+WafArchiveManager::~WafArchiveManager() {}
+
+void WafArchiveManager::Initialize(const std::string&) {}

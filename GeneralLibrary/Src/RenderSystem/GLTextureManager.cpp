@@ -1,0 +1,5 @@
+#include "RenderSystem/GLTextureManager.h"
+
+GLTextureManager::GLTextureManager() {}
+
+GLTextureManager::~GLTextureManager() {}

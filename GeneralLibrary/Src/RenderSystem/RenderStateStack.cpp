@@ -1,0 +1,5 @@
+#include "RenderSystem/RenderStateStack.h"
+
+void RenderStateStack::initialize() {}
+
+void RenderStateStack::destory() {}

@@ -1,0 +1,289 @@
+#include "AudioMixer.h"
+
+#include <sndfile.h>
+#include <sys/stat.h>
+#include <vorbis/vorbisfile.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <mutex>
+
+namespace host {
+
+namespace {
+
+// Clips longer than this are refused rather than decoded into memory.
+constexpr double kMaxClipSeconds = 3600.0;
+
+void SetError(std::string* error, const std::string& text)
+{
+    if (error)
+        *error = text;
+}
+
+// Decoded audio at the file's own rate, as floats, one or two channels kept.
+struct RawAudio {
+    std::vector<float> left;
+    std::vector<float> right;
+    long rate = 0;
+};
+
+bool DecodeVorbis(const std::string& path, RawAudio& raw, std::string* error)
+{
+    OggVorbis_File vf;
+    if (ov_fopen(path.c_str(), &vf) != 0) {
+        SetError(error, "not a readable Ogg Vorbis stream");
+        return false;
+    }
+    vorbis_info* info = ov_info(&vf, -1);
+    if (!info || info->rate <= 0 || info->channels < 1) {
+        ov_clear(&vf);
+        SetError(error, "Ogg Vorbis stream without a valid rate or channel count");
+        return false;
+    }
+    raw.rate = info->rate;
+    const size_t maxFrames = static_cast<size_t>(kMaxClipSeconds * raw.rate);
+    for (;;) {
+        float** pcm = nullptr;
+        int section = 0;
+        long n = ov_read_float(&vf, &pcm, 4096, &section);
+        if (n == 0)
+            break;
+        if (n < 0) {
+            if (n == OV_HOLE)
+                continue;   // a gap in the stream: the decoder resynchronises
+            ov_clear(&vf);
+            SetError(error, "corrupt Ogg Vorbis data");
+            return false;
+        }
+        vorbis_info* link = ov_info(&vf, section);
+        int channels = link ? link->channels : 1;
+        for (long i = 0; i < n; ++i) {
+            raw.left.push_back(pcm[0][i]);
+            raw.right.push_back(channels > 1 ? pcm[1][i] : pcm[0][i]);
+        }
+        if (raw.left.size() > maxFrames) {
+            ov_clear(&vf);
+            SetError(error, "clip too long");
+            return false;
+        }
+    }
+    ov_clear(&vf);
+    return true;
+}
+
+bool DecodeSndfile(const std::string& path, RawAudio& raw, std::string* error)
+{
+    SF_INFO info;
+    std::memset(&info, 0, sizeof(info));
+    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+    if (!file) {
+        SetError(error, std::string("not a readable sound file (") + sf_strerror(nullptr) + ")");
+        return false;
+    }
+    if (info.samplerate <= 0 || info.channels < 1 || info.channels > 256) {
+        sf_close(file);
+        SetError(error, "sound file without a valid rate or channel count");
+        return false;
+    }
+    raw.rate = info.samplerate;
+    const size_t maxFrames = static_cast<size_t>(kMaxClipSeconds * raw.rate);
+    const int channels = info.channels;
+    std::vector<float> chunk(static_cast<size_t>(4096) * channels);
+    // The header's frame count is not trusted: read until the data ends.
+    for (;;) {
+        sf_count_t n = sf_readf_float(file, chunk.data(), 4096);
+        if (n <= 0)
+            break;
+        for (sf_count_t i = 0; i < n; ++i) {
+            raw.left.push_back(chunk[i * channels]);
+            raw.right.push_back(channels > 1 ? chunk[i * channels + 1] : chunk[i * channels]);
+        }
+        if (raw.left.size() > maxFrames) {
+            sf_close(file);
+            SetError(error, "clip too long");
+            return false;
+        }
+    }
+    sf_close(file);
+    return true;
+}
+
+int16_t ToSample(float v)
+{
+    float s = std::round(v * 32767.0f);
+    if (s > 32767.0f)
+        s = 32767.0f;
+    if (s < -32768.0f)
+        s = -32768.0f;
+    return static_cast<int16_t>(s);
+}
+
+// Linear resampling of both channels to the mix rate.
+std::shared_ptr<AudioPcm> Resample(const RawAudio& raw)
+{
+    auto pcm = std::make_shared<AudioPcm>();
+    const uint64_t srcFrames = raw.left.size();
+    const double ratio = static_cast<double>(raw.rate) / kAudioMixRate;
+    const uint64_t frames =
+        static_cast<uint64_t>(std::llround(static_cast<double>(srcFrames) / ratio));
+    pcm->frames = std::max<uint64_t>(frames, 1);
+    pcm->samples.resize(pcm->frames * 2);
+    for (uint64_t i = 0; i < pcm->frames; ++i) {
+        double pos = i * ratio;
+        uint64_t a = static_cast<uint64_t>(pos);
+        if (a >= srcFrames)
+            a = srcFrames - 1;
+        uint64_t b = std::min(a + 1, srcFrames - 1);
+        float t = static_cast<float>(pos - static_cast<double>(a));
+        pcm->samples[i * 2] = ToSample(raw.left[a] + (raw.left[b] - raw.left[a]) * t);
+        pcm->samples[i * 2 + 1] = ToSample(raw.right[a] + (raw.right[b] - raw.right[a]) * t);
+    }
+    uint64_t ms = static_cast<uint64_t>(std::llround(srcFrames * 1000.0 / raw.rate));
+    pcm->lengthMs = static_cast<uint32_t>(std::max<uint64_t>(ms, 1));
+    return pcm;
+}
+
+void PutLE(std::vector<uint8_t>& out, uint32_t value, int bytes)
+{
+    for (int i = 0; i < bytes; ++i)
+        out.push_back(static_cast<uint8_t>(value >> (8 * i)));
+}
+
+} // namespace
+
+std::shared_ptr<const AudioPcm> DecodeAudioFile(const std::string& path, std::string* error)
+{
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) {
+        SetError(error, "file not found");
+        return nullptr;
+    }
+    char magic[4] = {0, 0, 0, 0};
+    size_t got = std::fread(magic, 1, 4, f);
+    std::fclose(f);
+    if (got == 0) {
+        SetError(error, "empty file");
+        return nullptr;
+    }
+    RawAudio raw;
+    bool ok = (got == 4 && std::memcmp(magic, "OggS", 4) == 0) ? DecodeVorbis(path, raw, error)
+                                                                 : DecodeSndfile(path, raw, error);
+    if (!ok)
+        return nullptr;
+    if (raw.left.empty()) {
+        SetError(error, "no audio in the file");
+        return nullptr;
+    }
+    return Resample(raw);
+}
+
+std::shared_ptr<const AudioPcm> LoadAudioClip(const std::string& path, std::string* error)
+{
+    struct Entry {
+        off_t size;
+        long long mtimeNs;
+        std::shared_ptr<const AudioPcm> pcm;
+    };
+    static std::mutex mutex;
+    static std::map<std::string, Entry>* cache = new std::map<std::string, Entry>;
+
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0) {
+        SetError(error, "file not found");
+        return nullptr;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        SetError(error, "not a file");
+        return nullptr;
+    }
+    long long mtimeNs = static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        auto it = cache->find(path);
+        if (it != cache->end() && it->second.size == st.st_size && it->second.mtimeNs == mtimeNs)
+            return it->second.pcm;
+    }
+    std::shared_ptr<const AudioPcm> pcm = DecodeAudioFile(path, error);
+    if (pcm) {
+        std::lock_guard<std::mutex> lock(mutex);
+        (*cache)[path] = Entry{st.st_size, mtimeNs, pcm};
+    }
+    return pcm;
+}
+
+void MixAudioTracks(const std::vector<const AudioTrack*>& tracks, uint32_t lengthMs,
+                    std::vector<int16_t>& out)
+{
+    const uint64_t total = AudioSampleAt(lengthMs);
+    std::vector<int32_t> acc(total * 2, 0);
+    for (const AudioTrack* track : tracks) {
+        if (!track || !track->pcm || track->pcm->frames == 0)
+            continue;
+        const AudioPcm& pcm = *track->pcm;
+        const uint64_t limit = track->plays == 0 ? UINT64_MAX : pcm.frames * track->plays;
+        for (const AudioSpan& span : track->spans) {
+            const uint64_t first = AudioSampleAt(span.clockStartMs);
+            const uint64_t last = std::min<uint64_t>(AudioSampleAt(span.clockEndMs), total);
+            if (first >= last)
+                continue;
+            const int volume = std::clamp(span.volume, 0, 100);
+            const int pan = std::clamp(span.pan, -100, 100);
+            // Gains in 1/10000: volume times the pan's attenuation of the far side.
+            const int32_t leftGain = volume * (pan > 0 ? 100 - pan : 100);
+            const int32_t rightGain = volume * (pan < 0 ? 100 + pan : 100);
+            uint64_t local = AudioSampleAt(span.positionMs);
+            for (uint64_t k = first; k < last; ++k, ++local) {
+                if (local >= limit)
+                    break;
+                const uint64_t idx = local % pcm.frames;
+                acc[k * 2] += pcm.samples[idx * 2] * leftGain / 10000;
+                acc[k * 2 + 1] += pcm.samples[idx * 2 + 1] * rightGain / 10000;
+            }
+        }
+    }
+    out.resize(acc.size());
+    for (size_t i = 0; i < acc.size(); ++i)
+        out[i] = static_cast<int16_t>(std::clamp<int32_t>(acc[i], -32768, 32767));
+}
+
+bool WriteWavFile(const std::string& path, const std::vector<int16_t>& samples, int rate,
+                  std::string* error)
+{
+    const uint32_t dataBytes = static_cast<uint32_t>(samples.size() * 2);
+    std::vector<uint8_t> header;
+    header.insert(header.end(), {'R', 'I', 'F', 'F'});
+    PutLE(header, 36 + dataBytes, 4);
+    header.insert(header.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
+    PutLE(header, 16, 4);                      // format chunk size
+    PutLE(header, 1, 2);                       // PCM
+    PutLE(header, 2, 2);                       // stereo
+    PutLE(header, static_cast<uint32_t>(rate), 4);
+    PutLE(header, static_cast<uint32_t>(rate) * 4, 4);   // bytes per second
+    PutLE(header, 4, 2);                       // bytes per frame
+    PutLE(header, 16, 2);                      // bits per sample
+    header.insert(header.end(), {'d', 'a', 't', 'a'});
+    PutLE(header, dataBytes, 4);
+
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) {
+        SetError(error, "cannot write " + path);
+        return false;
+    }
+    bool ok = std::fwrite(header.data(), 1, header.size(), f) == header.size();
+    std::vector<uint8_t> body;
+    body.reserve(dataBytes);
+    for (int16_t s : samples)
+        PutLE(body, static_cast<uint16_t>(s), 2);
+    if (ok && !body.empty())
+        ok = std::fwrite(body.data(), 1, body.size(), f) == body.size();
+    ok = (std::fclose(f) == 0) && ok;
+    if (!ok)
+        SetError(error, "cannot write " + path);
+    return ok;
+}
+
+} // namespace host

@@ -1,0 +1,58 @@
+// Host-only helpers of the audio service: decoding clips into one common form, mixing what
+// played into one track and writing it as a WAV file.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace host {
+
+// Every clip is decoded to this rate, stereo, 16-bit; the mix uses it too.
+constexpr int kAudioMixRate = 22050;
+
+// A decoded clip: interleaved stereo samples at kAudioMixRate.
+struct AudioPcm {
+    std::vector<int16_t> samples;   // 2 per frame
+    uint64_t frames = 0;
+    uint32_t lengthMs = 0;          // the file's own length, rounded to whole ms (at least 1)
+};
+
+// Decodes a file: Ogg Vorbis (by its "OggS" signature) through vorbisfile, anything else
+// through libsndfile (WAV and its encodings). Mono is doubled, extra channels are dropped.
+// Null with a message when the file is missing, empty or cannot be decoded.
+std::shared_ptr<const AudioPcm> DecodeAudioFile(const std::string& path, std::string* error);
+
+// DecodeAudioFile with a cache keyed by path, size and modification time, so that clips
+// played over and over are decoded once.
+std::shared_ptr<const AudioPcm> LoadAudioClip(const std::string& path, std::string* error);
+
+// The mix sample at a clock time: floor(ms * rate / 1000).
+inline uint64_t AudioSampleAt(uint64_t ms) { return ms * kAudioMixRate / 1000; }
+
+// A stretch of clock time during which a clip played without change.
+struct AudioSpan {
+    uint32_t clockStartMs = 0;
+    uint32_t clockEndMs = 0;        // exclusive
+    uint64_t positionMs = 0;        // where in the clip's (looped) playback the span starts
+    int volume = 100;               // 0..100
+    int pan = 0;                    // -100..100
+};
+
+// One clip as it played: its samples, how many times it plays in all (0: for ever) and the
+// spans of clock time it played in.
+struct AudioTrack {
+    std::shared_ptr<const AudioPcm> pcm;
+    uint32_t plays = 1;
+    std::vector<AudioSpan> spans;
+};
+
+// Mixes the tracks into lengthMs of interleaved stereo samples (summed, clipped to 16 bits).
+void MixAudioTracks(const std::vector<const AudioTrack*>& tracks, uint32_t lengthMs,
+                    std::vector<int16_t>& out);
+
+// Writes interleaved stereo 16-bit samples as a PCM WAV file; false with a message.
+bool WriteWavFile(const std::string& path, const std::vector<int16_t>& samples, int rate,
+                  std::string* error);
+
+} // namespace host

@@ -1,0 +1,804 @@
+// The gallery service on the host: lists the media folders of the device folder, keeps
+// thumbnails, previews and covers in a hidden ".thumbs" folder beside the media, removes
+// items and measures the storage used. Pictures are decoded and written through the image
+// service's codec (MediaCodec.h); first frames of videos through libavformat / libavcodec.
+#include "GalleryIO.h"
+#include "BaseUtils.h"
+#include "HostControl.h"
+#include "MediaCodec.h"
+#include "SystemData.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <set>
+#include <string>
+#include <vector>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libswscale/swscale.h>
+}
+
+namespace {
+
+const int kCacheQuality = 85;
+const char kCacheFolder[] = ".thumbs/";
+
+// ---- names and folders ----------------------------------------------------------------------
+std::string Lower(std::string s)
+{
+    for (char& c : s)
+        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    return s;
+}
+
+std::string Extension(const std::string& name)
+{
+    size_t dot = name.find_last_of('.');
+    return dot == std::string::npos ? std::string() : Lower(name.substr(dot + 1));
+}
+
+std::string Stem(const std::string& name)
+{
+    size_t dot = name.find_last_of('.');
+    return dot == std::string::npos ? name : name.substr(0, dot);
+}
+
+bool IsPictureName(const std::string& name)
+{
+    std::string e = Extension(name);
+    return e == "jpg" || e == "jpeg" || e == "png";
+}
+
+bool IsVideoName(const std::string& name) { return Extension(name) == "avi"; }
+
+bool IsMediaName(const std::string& name) { return IsPictureName(name) || IsVideoName(name); }
+
+bool IsBookThumbName(const std::string& name)
+{
+    std::string stem = Lower(Stem(name));
+    return stem.size() >= 6 && stem.compare(stem.size() - 6, 6, "_thumb") == 0;
+}
+
+std::string WithSlash(const std::string& folder)
+{
+    return folder.empty() || folder.back() == '/' ? folder : folder + "/";
+}
+
+std::string DirOf(const std::string& path)
+{
+    size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+std::string NameOf(const std::string& path)
+{
+    size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string RealPath(const std::string& path)
+{
+    char buf[PATH_MAX];
+    return realpath(path.c_str(), buf) ? std::string(buf) : std::string();
+}
+
+int64_t ModifiedNs(const struct stat& st)
+{
+    return int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+}
+
+// Classifies a folder entry: its stat (following a link) when it is a regular file or folder
+// that lies inside base (the folder listed, resolved); false for anything else.
+bool InsideEntry(const std::string& base, const std::string& path, struct stat& st)
+{
+    struct stat own;
+    if (lstat(path.c_str(), &own) != 0) return false;
+    if (S_ISLNK(own.st_mode)) {
+        std::string target = RealPath(path);
+        if (target.empty() || target.compare(0, base.size() + 1, base + "/") != 0) return false;
+        if (stat(target.c_str(), &st) != 0) return false;
+    } else {
+        st = own;
+    }
+    return S_ISREG(st.st_mode) || S_ISDIR(st.st_mode);
+}
+
+// ---- dates recorded in the files ------------------------------------------------------------
+// "YYYY:MM:DD HH:MM:SS" (Exif) as seconds since the epoch, read as UTC (only the order counts).
+bool ParseExifDate(const char* text, size_t length, int64_t& seconds)
+{
+    if (length < 19) return false;
+    int y, mo, d, h, mi, s;
+    char buf[20];
+    std::memcpy(buf, text, 19);
+    buf[19] = 0;
+    if (std::sscanf(buf, "%4d:%2d:%2d %2d:%2d:%2d", &y, &mo, &d, &h, &mi, &s) != 6) return false;
+    if (y < 1900 || mo < 1 || mo > 12 || d < 1 || d > 31 || h > 23 || mi > 59 || s > 60)
+        return false;
+    struct tm t;
+    std::memset(&t, 0, sizeof t);
+    t.tm_year = y - 1900;
+    t.tm_mon = mo - 1;
+    t.tm_mday = d;
+    t.tm_hour = h;
+    t.tm_min = mi;
+    t.tm_sec = s;
+    seconds = int64_t(timegm(&t));
+    return true;
+}
+
+// Reads a TIFF structure (the body of an Exif segment) held in memory.
+class TiffReader {
+public:
+    TiffReader(const uint8_t* data, size_t size) : mData(data), mSize(size) {}
+
+    bool Open()
+    {
+        if (mSize < 8) return false;
+        if (mData[0] == 'I' && mData[1] == 'I') mLittle = true;
+        else if (mData[0] == 'M' && mData[1] == 'M') mLittle = false;
+        else return false;
+        return U16(2) == 42;
+    }
+    uint32_t FirstIfd() { return U32(4); }
+
+    // The value of an ASCII tag of the IFD at offset, or false.
+    bool Text(uint32_t ifd, uint16_t tag, const char*& text, size_t& length)
+    {
+        uint32_t offset, count;
+        uint16_t type;
+        if (!Find(ifd, tag, type, count, offset) || type != 2) return false;
+        uint32_t where = count <= 4 ? offset : U32(offset);
+        if (count > 4 && (uint64_t(where) + count > mSize)) return false;
+        text = reinterpret_cast<const char*>(mData + where);
+        length = count;
+        return true;
+    }
+    // The value of a LONG tag (an IFD pointer), or false.
+    bool Long(uint32_t ifd, uint16_t tag, uint32_t& value)
+    {
+        uint32_t offset, count;
+        uint16_t type;
+        if (!Find(ifd, tag, type, count, offset) || type != 4 || count != 1) return false;
+        value = U32(offset);
+        return true;
+    }
+
+private:
+    // Finds the entry; offset is where its value field starts.
+    bool Find(uint32_t ifd, uint16_t tag, uint16_t& type, uint32_t& count, uint32_t& offset)
+    {
+        if (uint64_t(ifd) + 2 > mSize) return false;
+        uint16_t n = U16(ifd);
+        for (uint32_t i = 0; i < n; ++i) {
+            uint64_t entry = uint64_t(ifd) + 2 + 12ull * i;
+            if (entry + 12 > mSize) return false;
+            if (U16(uint32_t(entry)) != tag) continue;
+            type = U16(uint32_t(entry + 2));
+            count = U32(uint32_t(entry + 4));
+            offset = uint32_t(entry + 8);
+            return true;
+        }
+        return false;
+    }
+    uint16_t U16(uint32_t at) const
+    {
+        if (uint64_t(at) + 2 > mSize) return 0;
+        return mLittle ? uint16_t(mData[at] | mData[at + 1] << 8)
+                       : uint16_t(mData[at] << 8 | mData[at + 1]);
+    }
+    uint32_t U32(uint32_t at) const
+    {
+        if (uint64_t(at) + 4 > mSize) return 0;
+        const uint8_t* p = mData + at;
+        return mLittle ? uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 |
+                             uint32_t(p[3]) << 24
+                       : uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 |
+                             uint32_t(p[3]);
+    }
+
+    const uint8_t* mData;
+    size_t mSize;
+    bool mLittle = true;
+};
+
+// The date a JPEG records in its Exif segment (DateTimeOriginal, else DateTime). Only the
+// segment headers before the picture data are read, and the Exif segment itself.
+bool JpegDate(const std::string& path, int64_t& seconds)
+{
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return false;
+    bool found = false;
+    unsigned char head[4];
+    if (std::fread(head, 1, 2, f) == 2 && head[0] == 0xFF && head[1] == 0xD8) {
+        for (int segment = 0; segment < 64; ++segment) {
+            if (std::fread(head, 1, 4, f) != 4 || head[0] != 0xFF) break;
+            const uint8_t marker = head[1];
+            if (marker == 0xDA || marker == 0xD9 || marker == 0xFF) break;   // picture data
+            const size_t length = size_t(head[2]) << 8 | head[3];
+            if (length < 2) break;
+            if (marker != 0xE1) {
+                if (std::fseek(f, long(length) - 2, SEEK_CUR) != 0) break;
+                continue;
+            }
+            std::vector<uint8_t> body(length - 2);
+            if (std::fread(body.data(), 1, body.size(), f) != body.size()) break;
+            if (body.size() <= 6 || std::memcmp(body.data(), "Exif\0\0", 6) != 0) continue;
+            TiffReader tiff(body.data() + 6, body.size() - 6);
+            if (!tiff.Open()) break;
+            uint32_t ifd0 = tiff.FirstIfd(), exif;
+            const char* text;
+            size_t textLength;
+            found = (tiff.Long(ifd0, 0x8769, exif) && tiff.Text(exif, 0x9003, text, textLength) &&
+                     ParseExifDate(text, textLength, seconds)) ||
+                    (tiff.Text(ifd0, 0x0132, text, textLength) &&
+                     ParseExifDate(text, textLength, seconds));
+            break;
+        }
+    }
+    std::fclose(f);
+    return found;
+}
+
+// The date of a PNG's tIME chunk.
+bool PngDate(const std::string& path, int64_t& seconds)
+{
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return false;
+    unsigned char sig[8];
+    bool found = false;
+    if (std::fread(sig, 1, 8, f) == 8 && sig[0] == 0x89 && std::memcmp(sig + 1, "PNG", 3) == 0) {
+        for (int chunk = 0; chunk < 10000; ++chunk) {
+            unsigned char header[8];
+            if (std::fread(header, 1, 8, f) != 8) break;
+            uint32_t length = uint32_t(header[0]) << 24 | uint32_t(header[1]) << 16 |
+                              uint32_t(header[2]) << 8 | header[3];
+            if (length > 0x7FFFFFFFu) break;
+            if (std::memcmp(header + 4, "IEND", 4) == 0) break;
+            if (std::memcmp(header + 4, "tIME", 4) == 0 && length == 7) {
+                unsigned char t[7];
+                if (std::fread(t, 1, 7, f) != 7) break;
+                char text[32];
+                std::snprintf(text, sizeof text, "%04d:%02d:%02d %02d:%02d:%02d",
+                              (t[0] << 8 | t[1]) % 10000, t[2] % 100, t[3] % 100, t[4] % 100,
+                              t[5] % 100, t[6] % 100);
+                found = ParseExifDate(text, 19, seconds);
+                break;
+            }
+            if (std::fseek(f, long(length) + 4, SEEK_CUR) != 0) break;
+        }
+    }
+    std::fclose(f);
+    return found;
+}
+
+// The candidates for a video's stored cover picture, best first.
+std::vector<std::string> StoredCovers(const std::string& videoPath)
+{
+    std::vector<std::string> list;
+    const std::string dir = DirOf(videoPath), name = NameOf(videoPath);
+    // The media store's naming: qzwgvideo_3.avi -> Cover/qzwgvideo_cover_3.jpg.
+    size_t underscore = name.find_last_of('_'), dot = name.find_last_of('.');
+    if (underscore != std::string::npos && dot != std::string::npos && underscore < dot)
+        list.push_back(dir + "Cover/" + name.substr(0, underscore) + "_cover" +
+                       name.substr(underscore, dot - underscore) + ".jpg");
+    list.push_back(dir + Stem(name) + ".jpg");
+    return list;
+}
+
+// The media store's thumbnail and cover names of an item (qzwgphoto_12.jpg ->
+// Thumb/qzwgphoto_thumb_12.jpg); empty when the name does not follow its pattern.
+std::string StoreCompanion(const std::string& path, const char* infix, const char* folder)
+{
+    const std::string dir = DirOf(path), name = NameOf(path);
+    size_t underscore = name.find_last_of('_'), dot = name.find_last_of('.');
+    if (underscore == std::string::npos || dot == std::string::npos || underscore > dot)
+        return std::string();
+    return dir + folder + "/" + name.substr(0, underscore) + infix +
+           name.substr(underscore, dot - underscore) + ".jpg";
+}
+
+int64_t ItemDate(const std::string& path, const struct stat& st)
+{
+    int64_t seconds = 0;
+    std::string source = path;
+    if (IsVideoName(path)) {
+        source.clear();
+        for (const std::string& cover : StoredCovers(path)) {
+            struct stat cs;
+            if (stat(cover.c_str(), &cs) == 0 && S_ISREG(cs.st_mode)) {
+                source = cover;
+                break;
+            }
+        }
+    }
+    if (!source.empty()) {
+        std::string e = Extension(source);
+        bool dated = e == "png" ? PngDate(source, seconds) : JpegDate(source, seconds);
+        if (dated) return seconds * 1000000000;
+    }
+    return ModifiedNs(st);
+}
+
+// ---- listing --------------------------------------------------------------------------------
+struct Item {
+    std::string name;
+    int64_t date;
+};
+
+bool NewestFirst(const Item& a, const Item& b)
+{
+    if (a.date != b.date) return a.date > b.date;
+    return a.name < b.name;
+}
+
+// Compares names with their digit runs taken as numbers: Page2 before Page10.
+bool PageOrder(const Item& a, const Item& b)
+{
+    const std::string& x = a.name;
+    const std::string& y = b.name;
+    size_t i = 0, j = 0;
+    while (i < x.size() && j < y.size()) {
+        bool dx = x[i] >= '0' && x[i] <= '9', dy = y[j] >= '0' && y[j] <= '9';
+        if (dx && dy) {
+            size_t i2 = i, j2 = j;
+            while (i2 < x.size() && x[i2] == '0') ++i2;
+            while (j2 < y.size() && y[j2] == '0') ++j2;
+            size_t ie = i2, je = j2;
+            while (ie < x.size() && x[ie] >= '0' && x[ie] <= '9') ++ie;
+            while (je < y.size() && y[je] >= '0' && y[je] <= '9') ++je;
+            if (ie - i2 != je - j2) return ie - i2 < je - j2;
+            int c = x.compare(i2, ie - i2, y, j2, je - j2);
+            if (c != 0) return c < 0;
+            i = ie;
+            j = je;
+            continue;
+        }
+        char cx = char(std::tolower(static_cast<unsigned char>(x[i])));
+        char cy = char(std::tolower(static_cast<unsigned char>(y[j])));
+        if (cx != cy) return cx < cy;
+        ++i;
+        ++j;
+    }
+    if (x.size() - i != y.size() - j) return x.size() - i < y.size() - j;
+    return x < y;
+}
+
+// The media files of one folder (not descending), and, when wanted, its sub-folders.
+void ScanFolder(const std::string& folder, bool (*accept)(const std::string&),
+                std::vector<Item>& files, std::vector<std::string>* subFolders)
+{
+    std::string base = RealPath(folder);
+    if (base.empty()) return;
+    DIR* d = opendir(folder.c_str());
+    if (!d) return;
+    std::vector<std::string> names;
+    while (struct dirent* e = readdir(d))
+        if (e->d_name[0] != '.') names.push_back(e->d_name);
+    closedir(d);
+    for (const std::string& name : names) {
+        std::string path = folder + name;
+        struct stat st;
+        if (!InsideEntry(base, path, st)) continue;
+        if (S_ISDIR(st.st_mode)) {
+            if (subFolders) subFolders->push_back(name);
+        } else if (accept(name)) {
+            files.push_back(Item{name, ItemDate(path, st)});
+        }
+    }
+}
+
+bool AcceptPhoto(const std::string& name) { return IsPictureName(name); }
+bool AcceptVideo(const std::string& name) { return IsVideoName(name); }
+bool AcceptPage(const std::string& name) { return IsPictureName(name) && !IsBookThumbName(name); }
+
+std::vector<Glib::ustring> ListStoryBooks(const std::string& folder)
+{
+    struct Book {
+        std::string name;
+        std::string prefix;   // added to each page name
+        std::vector<Item> pages;
+        int64_t date;
+    };
+    std::vector<Book> books(1);
+    std::vector<std::string> subFolders;
+    ScanFolder(folder, AcceptPage, books[0].pages, &subFolders);
+    for (const std::string& sub : subFolders) {
+        Book book;
+        book.name = sub;
+        book.prefix = sub + "/";
+        ScanFolder(folder + sub + "/", AcceptPage, book.pages, nullptr);
+        books.push_back(book);
+    }
+    for (Book& b : books) {
+        std::sort(b.pages.begin(), b.pages.end(), PageOrder);
+        b.date = INT64_MIN;
+        for (const Item& p : b.pages) b.date = std::max(b.date, p.date);
+    }
+    std::stable_sort(books.begin(), books.end(), [](const Book& a, const Book& b) {
+        if (a.date != b.date) return a.date > b.date;
+        return a.name < b.name;
+    });
+    std::vector<Glib::ustring> list;
+    for (const Book& b : books)
+        for (const Item& p : b.pages) list.push_back(folder + b.prefix + p.name);
+    return list;
+}
+
+// ---- cached pictures ------------------------------------------------------------------------
+int ThumbnailSize()
+{
+    int type = BaseUtils::Instance()->GetPlatformType();
+    return type == 3 || type == 5 ? CGalleryIO::kLargeThumbnailSize : CGalleryIO::kThumbnailSize;
+}
+
+std::string CachePath(const std::string& item, char kind, int width, int height)
+{
+    return DirOf(item) + kCacheFolder + NameOf(item) + "." + kind + std::to_string(width) + "x" +
+           std::to_string(height) + ".jpg";
+}
+
+// True when the cached file exists, is not empty and is at least as new as every source.
+bool CacheFresh(const std::string& cache, const std::vector<std::string>& sources)
+{
+    struct stat cs;
+    if (stat(cache.c_str(), &cs) != 0 || !S_ISREG(cs.st_mode) || cs.st_size == 0) return false;
+    for (const std::string& s : sources) {
+        struct stat ss;
+        if (stat(s.c_str(), &ss) == 0 && ModifiedNs(ss) > ModifiedNs(cs)) return false;
+    }
+    return true;
+}
+
+bool EnsureCacheFolder(const std::string& item)
+{
+    std::string folder = DirOf(item) + kCacheFolder;
+    if (mkdir(folder.c_str(), 0777) == 0 || errno == EEXIST) return true;
+    std::fprintf(stderr, "[GalleryIO] cannot create \"%s\": %s\n", folder.c_str(),
+                 std::strerror(errno));
+    return false;
+}
+
+bool IsRegularFile(const std::string& path)
+{
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// Decodes the first picture of a video (through libavformat / libavcodec) as RGB888.
+bool DecodeFirstFrame(const std::string& path, host::RgbPicture& out, std::string* error)
+{
+    AVFormatContext* format = nullptr;
+    AVCodecContext* codecContext = nullptr;
+    AVPacket* packet = nullptr;
+    AVFrame* frame = nullptr;
+    SwsContext* scaler = nullptr;
+    bool ok = false;
+    std::string why = "no picture in the video";
+
+    if (avformat_open_input(&format, path.c_str(), nullptr, nullptr) != 0) {
+        if (error) *error = "cannot open the video";
+        return false;
+    }
+    do {
+        if (avformat_find_stream_info(format, nullptr) < 0) {
+            why = "cannot read the video's streams";
+            break;
+        }
+        const AVCodec* codec = nullptr;
+        int stream = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, &codec, 0);
+        if (stream < 0 || !codec) {
+            why = "no video stream that can be decoded";
+            break;
+        }
+        codecContext = avcodec_alloc_context3(codec);
+        packet = av_packet_alloc();
+        frame = av_frame_alloc();
+        if (!codecContext || !packet || !frame) {
+            why = "out of memory";
+            break;
+        }
+        if (avcodec_parameters_to_context(codecContext, format->streams[stream]->codecpar) < 0 ||
+            (codecContext->thread_count = 1, avcodec_open2(codecContext, codec, nullptr)) < 0) {
+            why = "cannot open the video decoder";
+            break;
+        }
+        bool got = false;
+        for (int n = 0; !got && n < 1000 && av_read_frame(format, packet) >= 0; ++n) {
+            if (packet->stream_index == stream && avcodec_send_packet(codecContext, packet) >= 0)
+                got = avcodec_receive_frame(codecContext, frame) == 0;
+            av_packet_unref(packet);
+        }
+        if (!got && avcodec_send_packet(codecContext, nullptr) >= 0)
+            got = avcodec_receive_frame(codecContext, frame) == 0;
+        if (!got) break;
+        if (frame->width <= 0 || frame->height <= 0 || uint64_t(frame->width) > host::kMaxPictureSide ||
+            uint64_t(frame->height) > host::kMaxPictureSide) {
+            why = "the video's picture size is not usable";
+            break;
+        }
+        // Motion JPEG decodes to the full-range "J" formats; name them by their plain layout
+        // with the range given separately.
+        AVPixelFormat pix = AVPixelFormat(frame->format);
+        int fullRange = frame->color_range == AVCOL_RANGE_JPEG;
+        switch (pix) {
+        case AV_PIX_FMT_YUVJ420P: pix = AV_PIX_FMT_YUV420P; fullRange = 1; break;
+        case AV_PIX_FMT_YUVJ422P: pix = AV_PIX_FMT_YUV422P; fullRange = 1; break;
+        case AV_PIX_FMT_YUVJ444P: pix = AV_PIX_FMT_YUV444P; fullRange = 1; break;
+        case AV_PIX_FMT_YUVJ440P: pix = AV_PIX_FMT_YUV440P; fullRange = 1; break;
+        case AV_PIX_FMT_YUVJ411P: pix = AV_PIX_FMT_YUV411P; fullRange = 1; break;
+        default: break;
+        }
+        scaler = sws_getContext(frame->width, frame->height, pix, frame->width, frame->height,
+                                AV_PIX_FMT_RGB24, SWS_BILINEAR, nullptr, nullptr, nullptr);
+        if (!scaler || !out.Allocate(uint32_t(frame->width), uint32_t(frame->height))) {
+            why = "cannot convert the video's picture";
+            break;
+        }
+        const int* coefficients = sws_getCoefficients(SWS_CS_DEFAULT);
+        sws_setColorspaceDetails(scaler, coefficients, fullRange, coefficients, 1, 0, 1 << 16,
+                                 1 << 16);
+        uint8_t* planes[4] = {out.Pixels(), nullptr, nullptr, nullptr};
+        int strides[4] = {frame->width * 3, 0, 0, 0};
+        sws_scale(scaler, frame->data, frame->linesize, 0, frame->height, planes, strides);
+        ok = true;
+    } while (false);
+
+    sws_freeContext(scaler);
+    av_frame_free(&frame);
+    av_packet_free(&packet);
+    avcodec_free_context(&codecContext);
+    avformat_close_input(&format);
+    if (!ok) {
+        out = host::RgbPicture();
+        if (error) *error = why;
+    }
+    return ok;
+}
+
+void Report(const char* what, const std::string& path, const std::string& why)
+{
+    std::fprintf(stderr, "[GalleryIO] cannot make the %s of \"%s\": %s\n", what, path.c_str(),
+                 why.c_str());
+}
+
+// The source picture of a video's cover or thumbnail: its stored cover, else its first frame.
+bool DecodeVideoPicture(const std::string& video, uint32_t needWidth, uint32_t needHeight,
+                        host::RgbPicture& out, std::string* error)
+{
+    for (const std::string& cover : StoredCovers(video))
+        if (IsRegularFile(cover) && host::DecodePicture(cover, needWidth, needHeight, out, nullptr))
+            return true;
+    return DecodeFirstFrame(video, out, error);
+}
+
+std::vector<std::string> SourcesOf(const std::string& item)
+{
+    std::vector<std::string> sources{item};
+    if (IsVideoName(item))
+        for (const std::string& cover : StoredCovers(item)) sources.push_back(cover);
+    return sources;
+}
+
+// Sizes a picture of width x height fits to inside the box (never enlarged).
+void FittedSize(uint32_t width, uint32_t height, uint32_t boxWidth, uint32_t boxHeight,
+                uint32_t& w, uint32_t& h)
+{
+    if (width <= boxWidth && height <= boxHeight) {
+        w = width;
+        h = height;
+        return;
+    }
+    double s = std::min(double(boxWidth) / width, double(boxHeight) / height);
+    w = std::max<uint32_t>(1, std::min<uint32_t>(boxWidth, uint32_t(width * s + 0.5)));
+    h = std::max<uint32_t>(1, std::min<uint32_t>(boxHeight, uint32_t(height * s + 0.5)));
+}
+
+// Makes (when needed) and names the fitted picture kind 'p' (preview) or 'c' (cover).
+Glib::ustring FittedPicture(const Glib::ustring& item, char kind, int boxWidth, int boxHeight,
+                            const char* what)
+{
+    const std::string path = item.raw();
+    if (!IsRegularFile(path) || !IsMediaName(NameOf(path))) return Glib::ustring();
+    const std::string cache = CachePath(path, kind, boxWidth, boxHeight);
+    if (CacheFresh(cache, SourcesOf(path))) return cache;
+    if (!EnsureCacheFolder(path)) return Glib::ustring();
+
+    host::RgbPicture source, fitted;
+    std::string why;
+    bool decoded;
+    if (IsVideoName(path)) {
+        decoded = DecodeVideoPicture(path, 0, 0, source, &why);
+    } else {
+        uint32_t w = 0, h = 0, fw = 0, fh = 0;
+        decoded = host::ReadPictureSize(path, w, h, &why);
+        if (decoded) {
+            FittedSize(w, h, boxWidth, boxHeight, fw, fh);
+            decoded = host::DecodePicture(path, fw, fh, source, &why);
+        }
+    }
+    if (!decoded || !host::FitInside(source, boxWidth, boxHeight, fitted) ||
+        !host::WriteJpeg(cache, fitted, kCacheQuality, &why)) {
+        Report(what, path, why.empty() ? "out of memory" : why);
+        return Glib::ustring();
+    }
+    return cache;
+}
+
+// Bytes of the regular files below a folder (links are not followed).
+uint64_t FolderBytes(const std::string& folder, int depth)
+{
+    if (depth > 16) return 0;
+    DIR* d = opendir(folder.c_str());
+    if (!d) return 0;
+    uint64_t total = 0;
+    std::vector<std::string> subFolders;
+    while (struct dirent* e = readdir(d)) {
+        if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
+        std::string path = folder + e->d_name;
+        struct stat st;
+        if (lstat(path.c_str(), &st) != 0) continue;
+        if (S_ISREG(st.st_mode)) total += uint64_t(st.st_size);
+        else if (S_ISDIR(st.st_mode)) subFolders.push_back(path + "/");
+    }
+    closedir(d);
+    for (const std::string& sub : subFolders) total += FolderBytes(sub, depth + 1);
+    return total;
+}
+
+bool RemoveIfPresent(const std::string& path)
+{
+    struct stat st;
+    if (path.empty() || lstat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return false;
+    return unlink(path.c_str()) == 0;
+}
+
+// Deletes the cached pictures of the item: "<name>." + kind letter + "<w>x<h>.jpg".
+void RemoveCached(const std::string& item)
+{
+    const std::string folder = DirOf(item) + kCacheFolder, name = NameOf(item);
+    DIR* d = opendir(folder.c_str());
+    if (!d) return;
+    std::vector<std::string> doomed;
+    while (struct dirent* e = readdir(d)) {
+        std::string entry = e->d_name;
+        if (entry.size() <= name.size() + 1 || entry.compare(0, name.size(), name) != 0 ||
+            entry[name.size()] != '.')
+            continue;
+        std::string rest = entry.substr(name.size() + 1);   // e.g. t68x68.jpg
+        if (rest.size() < 8 || (rest[0] != 't' && rest[0] != 'p' && rest[0] != 'c') ||
+            rest.compare(rest.size() - 4, 4, ".jpg") != 0)
+            continue;
+        std::string size = rest.substr(1, rest.size() - 5);
+        size_t x = size.find('x');
+        if (x == std::string::npos || x == 0 || x + 1 >= size.size() ||
+            size.find_first_not_of("0123456789", 0) != x ||
+            size.find_first_not_of("0123456789", x + 1) != std::string::npos)
+            continue;
+        doomed.push_back(folder + entry);
+    }
+    closedir(d);
+    for (const std::string& path : doomed) unlink(path.c_str());
+}
+
+} // namespace
+
+CGalleryIO::CGalleryIO() {}
+CGalleryIO::~CGalleryIO() {}
+
+std::vector<Glib::ustring> CGalleryIO::GetAll(tContentType type, const Glib::ustring& folder, bool)
+{
+    std::string dir = folder.raw();
+    if (dir.empty()) {
+        const char* sub = type == kContentTypePhoto       ? "Photos"
+                          : type == kContentTypeVideo     ? "Videos"
+                          : type == kContentTypeArt       ? "Art"
+                          : type == kContentTypeStoryBook ? "StoryBooks"
+                                                          : nullptr;
+        if (!sub) return {};
+        dir = CSystemData::Instance()->GetLocalDataPath(-2, sub).raw();
+    }
+    dir = WithSlash(dir);
+    if (type == kContentTypeStoryBook) return ListStoryBooks(dir);
+
+    bool (*accept)(const std::string&) = nullptr;
+    if (type == kContentTypePhoto || type == kContentTypeArt) accept = AcceptPhoto;
+    else if (type == kContentTypeVideo) accept = AcceptVideo;
+    else return {};
+    std::vector<Item> items;
+    ScanFolder(dir, accept, items, nullptr);
+    std::sort(items.begin(), items.end(), NewestFirst);
+    std::vector<Glib::ustring> list;
+    list.reserve(items.size());
+    for (const Item& i : items) list.push_back(dir + i.name);
+    return list;
+}
+
+Glib::ustring CGalleryIO::GetThumbnail(const Glib::ustring& item)
+{
+    const std::string path = item.raw();
+    if (!IsRegularFile(path) || !IsMediaName(NameOf(path))) return Glib::ustring();
+    const int size = ThumbnailSize();
+    const std::string cache = CachePath(path, 't', size, size);
+    if (CacheFresh(cache, SourcesOf(path))) return cache;
+    if (!EnsureCacheFolder(path)) return Glib::ustring();
+
+    host::RgbPicture source, thumb;
+    std::string why;
+    bool decoded = IsVideoName(path) ? DecodeVideoPicture(path, size, size, source, &why)
+                                     : host::DecodePicture(path, size, size, source, &why);
+    if (!decoded || !host::CropToFill(source, size, size, thumb) ||
+        !host::WriteJpeg(cache, thumb, kCacheQuality, &why)) {
+        Report("thumbnail", path, why.empty() ? "out of memory" : why);
+        return Glib::ustring();
+    }
+    return cache;
+}
+
+Glib::ustring CGalleryIO::GetPreviewImage(const Glib::ustring& path)
+{
+    return FittedPicture(path, 'p', kPreviewMaxWidth, kPreviewMaxHeight, "preview");
+}
+
+Glib::ustring CGalleryIO::GetCover(const Glib::ustring& path)
+{
+    if (!IsVideoName(NameOf(path.raw()))) return Glib::ustring();
+    return FittedPicture(path, 'c', kCoverMaxWidth, kCoverMaxHeight, "cover");
+}
+
+bool CGalleryIO::RemoveFile(const Glib::ustring& item)
+{
+    const std::string path = item.raw();
+    struct stat st;
+    if (lstat(path.c_str(), &st) != 0) {
+        std::fprintf(stderr, "[GalleryIO] cannot remove \"%s\": it does not exist\n", path.c_str());
+        return false;
+    }
+    if (!(S_ISREG(st.st_mode) || S_ISLNK(st.st_mode)) || !IsMediaName(NameOf(path))) {
+        std::fprintf(stderr, "[GalleryIO] refusing to remove \"%s\": not a media file\n",
+                     path.c_str());
+        return false;
+    }
+    if (unlink(path.c_str()) != 0) {
+        std::fprintf(stderr, "[GalleryIO] cannot remove \"%s\": %s\n", path.c_str(),
+                     std::strerror(errno));
+        return false;
+    }
+    RemoveCached(path);
+    RemoveIfPresent(StoreCompanion(path, "_thumb", "Thumb"));
+    if (IsVideoName(NameOf(path)))
+        for (const std::string& cover : StoredCovers(path)) RemoveIfPresent(cover);
+    return true;
+}
+
+float CGalleryIO::GetSpaceConsumed()
+{
+    CSystemData* system = CSystemData::Instance();
+    std::set<std::string> folders;
+    for (int player : {-2, -3, 0, 1, 2, 3}) {
+        std::string real = RealPath(system->GetLocalDataPath(player, "").raw());
+        if (!real.empty()) folders.insert(WithSlash(real));
+    }
+    uint64_t bytes = 0;
+    for (const std::string& f : folders) {
+        // A folder that lies inside another one on the list is counted with it.
+        bool nested = false;
+        for (const std::string& g : folders)
+            if (g != f && f.compare(0, g.size(), g) == 0) nested = true;
+        if (!nested) bytes += FolderBytes(f, 0);
+    }
+    const uint64_t storage = host::Settings().storageBytes;
+    if (storage == 0) return bytes ? 1.0f : 0.0f;
+    return float(double(bytes) / double(storage));
+}

@@ -1,0 +1,591 @@
+// The image service on the host: JPEG through libjpeg, PNG through libpng's simplified API,
+// plus the scaling and JPEG writing that the gallery service builds its thumbnails with.
+#include "ImageIO.h"
+#include "MediaCodec.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cmath>
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include <jpeglib.h>
+#include <jerror.h>
+#include <png.h>
+
+namespace host {
+
+RgbPicture& RgbPicture::operator=(RgbPicture&& other) noexcept
+{
+    if (this != &other) {
+        std::free(mPixels);
+        mWidth = other.mWidth;
+        mHeight = other.mHeight;
+        mPixels = other.mPixels;
+        other.mWidth = other.mHeight = 0;
+        other.mPixels = nullptr;
+    }
+    return *this;
+}
+
+bool RgbPicture::Allocate(uint32_t width, uint32_t height)
+{
+    std::free(mPixels);
+    mPixels = nullptr;
+    mWidth = mHeight = 0;
+    uint64_t bytes = uint64_t(width) * height * 3;
+    if (width == 0 || height == 0 || bytes > kMaxPicturePixels * 3) return false;
+    mPixels = static_cast<uint8_t*>(std::malloc(static_cast<size_t>(bytes)));
+    if (!mPixels) return false;
+    mWidth = width;
+    mHeight = height;
+    return true;
+}
+
+void RgbPicture::Adopt(uint8_t* pixels, uint32_t width, uint32_t height)
+{
+    std::free(mPixels);
+    mPixels = pixels;
+    mWidth = pixels ? width : 0;
+    mHeight = pixels ? height : 0;
+}
+
+uint8_t* RgbPicture::Release()
+{
+    uint8_t* p = mPixels;
+    mPixels = nullptr;
+    mWidth = mHeight = 0;
+    return p;
+}
+
+namespace {
+
+void SetError(std::string* error, const std::string& text)
+{
+    if (error) *error = text;
+}
+
+bool SizeAllowed(uint64_t width, uint64_t height, std::string* error)
+{
+    if (width == 0 || height == 0) {
+        SetError(error, "the picture has no pixels");
+        return false;
+    }
+    if (width > kMaxPictureSide || height > kMaxPictureSide || width * height > kMaxPicturePixels) {
+        SetError(error, "the picture is too large (" + std::to_string(width) + " x " +
+                            std::to_string(height) + ")");
+        return false;
+    }
+    return true;
+}
+
+// ---- JPEG -----------------------------------------------------------------------------------
+// libjpeg reports fatal errors through error_exit, which must not return: it jumps back to
+// the decoder's set-up point. Everything that must be released after the jump lives in this
+// record (volatile, since it changes between setjmp and longjmp).
+struct JpegJob {
+    jpeg_error_mgr manager;
+    jmp_buf jump;
+    char message[JMSG_LENGTH_MAX];
+    FILE* volatile file;
+    uint8_t* volatile pixels;
+    unsigned char* encoded;   // the compressor's memory destination (its address is handed over)
+    unsigned long encodedSize;
+};
+
+[[noreturn]] void JpegFail(j_common_ptr info)
+{
+    JpegJob* job = reinterpret_cast<JpegJob*>(info->err);
+    (*info->err->format_message)(info, job->message);
+    longjmp(job->jump, 1);
+}
+
+// Warnings that mean data is missing or damaged make the decode fail; the decoder itself
+// would fill the rest with grey and report success. Other warnings and traces are dropped.
+void JpegMessage(j_common_ptr info, int level)
+{
+    if (level >= 0) return;
+    int code = info->err->msg_code;
+    if (code == JWRN_JPEG_EOF || code == JWRN_HIT_MARKER || code == JWRN_HUFF_BAD_CODE ||
+        code == JWRN_BOGUS_PROGRESSION)
+        JpegFail(info);
+    info->err->num_warnings++;
+}
+
+// The smallest scale M/8 at which the decoded picture still covers minWidth x minHeight.
+unsigned ChooseJpegScale(uint32_t width, uint32_t height, uint32_t minWidth, uint32_t minHeight)
+{
+    if (minWidth == 0 && minHeight == 0) return 8;
+    for (unsigned m = 1; m < 8; ++m) {
+        uint64_t w = (uint64_t(width) * m + 7) / 8;
+        uint64_t h = (uint64_t(height) * m + 7) / 8;
+        if (w >= minWidth && h >= minHeight) return m;
+    }
+    return 8;
+}
+
+bool DecodeJpeg(const std::string& path, uint32_t minWidth, uint32_t minHeight, bool headerOnly,
+                uint32_t& width, uint32_t& height, RgbPicture* out, std::string* error)
+{
+    jpeg_decompress_struct info;
+    std::memset(&info, 0, sizeof info);
+    JpegJob job;
+    std::memset(job.message, 0, sizeof job.message);
+    job.file = nullptr;
+    job.pixels = nullptr;
+    job.encoded = nullptr;
+    job.encodedSize = 0;
+
+    std::string why;   // declared before setjmp: nothing with a destructor may start after it
+    job.file = std::fopen(path.c_str(), "rb");
+    if (!job.file) {
+        SetError(error, std::string("cannot open the file: ") + std::strerror(errno));
+        return false;
+    }
+    info.err = jpeg_std_error(&job.manager);
+    job.manager.error_exit = JpegFail;
+    job.manager.emit_message = JpegMessage;
+    if (setjmp(job.jump)) {
+        jpeg_destroy_decompress(&info);
+        std::fclose(job.file);
+        std::free(job.pixels);
+        SetError(error, std::string("not a valid JPEG picture: ") + job.message);
+        return false;
+    }
+    jpeg_create_decompress(&info);
+    jpeg_stdio_src(&info, job.file);
+    jpeg_read_header(&info, TRUE);
+
+    bool ok = SizeAllowed(info.image_width, info.image_height, &why);
+    if (ok && headerOnly) {
+        width = info.image_width;
+        height = info.image_height;
+    } else if (ok) {
+        info.out_color_space = JCS_RGB;
+        info.scale_num = ChooseJpegScale(info.image_width, info.image_height, minWidth, minHeight);
+        info.scale_denom = 8;
+        jpeg_calc_output_dimensions(&info);
+        ok = SizeAllowed(info.output_width, info.output_height, &why);
+        if (ok && info.output_components != 3) {
+            why = "unsupported colour layout";
+            ok = false;
+        }
+        if (ok) {
+            const size_t rowBytes = size_t(info.output_width) * 3;
+            job.pixels = static_cast<uint8_t*>(std::malloc(rowBytes * info.output_height));
+            if (!job.pixels) {
+                why = "out of memory";
+                ok = false;
+            }
+        }
+        if (ok) {
+            jpeg_start_decompress(&info);
+            const size_t rowBytes = size_t(info.output_width) * 3;
+            while (info.output_scanline < info.output_height) {
+                JSAMPROW row = job.pixels + rowBytes * info.output_scanline;
+                jpeg_read_scanlines(&info, &row, 1);
+            }
+            jpeg_finish_decompress(&info);
+            width = info.output_width;
+            height = info.output_height;
+        }
+    }
+    jpeg_destroy_decompress(&info);
+    std::fclose(job.file);
+    if (!ok) {
+        std::free(job.pixels);
+        SetError(error, why);
+        return false;
+    }
+    if (!headerOnly) out->Adopt(job.pixels, width, height);
+    return true;
+}
+
+// ---- PNG ------------------------------------------------------------------------------------
+// libpng also leaves through a jump on errors; the record holds what must be released.
+struct PngJob {
+    FILE* volatile file;
+    uint8_t* volatile rows;     // the decoded rows (RGB or RGBA) before composing
+    png_bytep* volatile rowPointers;
+    char message[200];
+};
+
+[[noreturn]] void PngFail(png_structp png, png_const_charp text)
+{
+    PngJob* job = static_cast<PngJob*>(png_get_error_ptr(png));
+    std::snprintf(job->message, sizeof job->message, "%s", text ? text : "unknown error");
+    png_longjmp(png, 1);
+}
+
+void PngWarning(png_structp, png_const_charp) {}
+
+// Decodes any PNG (palette, grey, 16-bit, interlaced, with or without alpha) to 8-bit RGB.
+// 16-bit samples keep their top byte, as viewers without colour management show them.
+bool DecodePng(const std::string& path, bool headerOnly, uint32_t& width, uint32_t& height,
+               RgbPicture* out, std::string* error)
+{
+    std::string why;   // declared before setjmp: nothing with a destructor may start after it
+    PngJob job;
+    job.file = nullptr;
+    job.rows = nullptr;
+    job.rowPointers = nullptr;
+    std::memset(job.message, 0, sizeof job.message);
+    job.file = std::fopen(path.c_str(), "rb");
+    if (!job.file) {
+        SetError(error, std::string("cannot open the file: ") + std::strerror(errno));
+        return false;
+    }
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &job, PngFail, PngWarning);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!png || !info) {
+        png_destroy_read_struct(png ? &png : nullptr, nullptr, nullptr);
+        std::fclose(job.file);
+        SetError(error, "out of memory");
+        return false;
+    }
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        std::fclose(job.file);
+        std::free(job.rows);
+        std::free(job.rowPointers);
+        SetError(error, std::string("not a valid PNG picture: ") + job.message);
+        return false;
+    }
+    png_init_io(png, job.file);
+    png_set_user_limits(png, kMaxPictureSide, kMaxPictureSide);
+    png_read_info(png, info);
+
+    bool ok = SizeAllowed(png_get_image_width(png, info), png_get_image_height(png, info), &why);
+    if (ok) {
+        width = png_get_image_width(png, info);
+        height = png_get_image_height(png, info);
+    }
+    if (ok && !headerOnly) {
+        png_set_expand(png);          // palette to RGB, grey below 8 bits to 8, tRNS to alpha
+        png_set_strip_16(png);
+        png_set_gray_to_rgb(png);
+        png_set_interlace_handling(png);
+        png_read_update_info(png, info);
+        const size_t rowBytes = png_get_rowbytes(png, info);
+        const int channels = png_get_channels(png, info);
+        if ((channels != 3 && channels != 4) || rowBytes != size_t(width) * channels) {
+            why = "unsupported colour layout";
+            ok = false;
+        }
+        if (ok) {
+            job.rows = static_cast<uint8_t*>(std::malloc(rowBytes * height));
+            job.rowPointers = static_cast<png_bytep*>(std::malloc(sizeof(png_bytep) * height));
+            if (!job.rows || !job.rowPointers) {
+                why = "out of memory";
+                ok = false;
+            }
+        }
+        if (ok) {
+            for (uint32_t y = 0; y < height; ++y) job.rowPointers[y] = job.rows + rowBytes * y;
+            png_read_image(png, job.rowPointers);
+            png_read_end(png, nullptr);
+            if (channels == 3) {
+                out->Adopt(job.rows, width, height);
+                job.rows = nullptr;
+            } else if (out->Allocate(width, height)) {
+                // Compose onto white: c' = (c * a + 255 * (255 - a)) / 255.
+                const uint8_t* src = job.rows;
+                uint8_t* dst = out->Pixels();
+                for (size_t i = 0, n = size_t(width) * height; i < n; ++i, src += 4, dst += 3) {
+                    const unsigned a = src[3];
+                    for (int k = 0; k < 3; ++k)
+                        dst[k] = uint8_t((src[k] * a + 255 * (255 - a) + 127) / 255);
+                }
+            } else {
+                why = "out of memory";
+                ok = false;
+            }
+        }
+    }
+    png_destroy_read_struct(&png, &info, nullptr);
+    std::fclose(job.file);
+    std::free(job.rows);
+    std::free(job.rowPointers);
+    if (!ok) {
+        if (out) *out = RgbPicture();
+        SetError(error, why);
+    }
+    return ok;
+}
+
+// ---- resampling -----------------------------------------------------------------------------
+struct Tap {
+    uint32_t index;
+    float weight;
+};
+
+// For each destination pixel i, the source pixels that the span
+// [start + i * length / count, start + (i + 1) * length / count) covers, with their shares.
+void BuildTaps(double start, double length, uint32_t sourceSize, uint32_t count,
+               std::vector<uint32_t>& first, std::vector<Tap>& taps)
+{
+    first.assign(count + 1, 0);
+    taps.clear();
+    const double step = length / count;
+    for (uint32_t i = 0; i < count; ++i) {
+        first[i] = static_cast<uint32_t>(taps.size());
+        double a = start + step * i;
+        double b = a + step;
+        double lo = std::floor(a);
+        double total = 0;
+        size_t begin = taps.size();
+        for (double k = lo; k < b; k += 1.0) {
+            double cover = std::min(b, k + 1.0) - std::max(a, k);
+            if (cover <= 0) continue;
+            long idx = static_cast<long>(k);
+            if (idx < 0) idx = 0;
+            if (idx >= long(sourceSize)) idx = long(sourceSize) - 1;
+            taps.push_back(Tap{uint32_t(idx), float(cover)});
+            total += cover;
+        }
+        if (taps.size() == begin) {   // a span thinner than rounding: take the nearest pixel
+            long idx = std::min<long>(std::max<long>(long(a), 0), long(sourceSize) - 1);
+            taps.push_back(Tap{uint32_t(idx), 1.0f});
+            total = 1.0;
+        }
+        for (size_t t = begin; t < taps.size(); ++t) taps[t].weight = float(taps[t].weight / total);
+    }
+    first[count] = static_cast<uint32_t>(taps.size());
+}
+
+uint8_t ToByte(float v)
+{
+    int i = static_cast<int>(v + 0.5f);
+    return static_cast<uint8_t>(i < 0 ? 0 : i > 255 ? 255 : i);
+}
+
+} // namespace
+
+PictureKind SniffPicture(const std::string& path)
+{
+    unsigned char head[8] = {0};
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return kPictureUnknown;
+    size_t n = std::fread(head, 1, sizeof head, f);
+    std::fclose(f);
+    if (n >= 3 && head[0] == 0xFF && head[1] == 0xD8 && head[2] == 0xFF) return kPictureJpeg;
+    static const unsigned char pngMagic[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (n == 8 && std::memcmp(head, pngMagic, 8) == 0) return kPicturePng;
+    return kPictureUnknown;
+}
+
+bool ReadPictureSize(const std::string& path, uint32_t& width, uint32_t& height,
+                     std::string* error)
+{
+    switch (SniffPicture(path)) {
+    case kPictureJpeg:
+        return DecodeJpeg(path, 0, 0, true, width, height, nullptr, error);
+    case kPicturePng:
+        return DecodePng(path, true, width, height, nullptr, error);
+    default: {
+        struct stat st;
+        SetError(error, stat(path.c_str(), &st) != 0 ? "the file does not exist"
+                                                     : "not a JPEG or PNG picture");
+        return false;
+    }
+    }
+}
+
+bool DecodePicture(const std::string& path, uint32_t minWidth, uint32_t minHeight,
+                   RgbPicture& out, std::string* error)
+{
+    uint32_t w = 0, h = 0;
+    switch (SniffPicture(path)) {
+    case kPictureJpeg:
+        return DecodeJpeg(path, minWidth, minHeight, false, w, h, &out, error);
+    case kPicturePng:
+        return DecodePng(path, false, w, h, &out, error);
+    default: {
+        struct stat st;
+        SetError(error, stat(path.c_str(), &st) != 0 ? "the file does not exist"
+                                                     : "not a JPEG or PNG picture");
+        return false;
+    }
+    }
+}
+
+bool ResamplePicture(const RgbPicture& src, double x, double y, double w, double h,
+                     uint32_t dstWidth, uint32_t dstHeight, RgbPicture& out)
+{
+    if (src.Empty() || dstWidth == 0 || dstHeight == 0 || w <= 0 || h <= 0) return false;
+    std::vector<uint32_t> colFirst, rowFirst;
+    std::vector<Tap> colTaps, rowTaps;
+    BuildTaps(x, w, src.Width(), dstWidth, colFirst, colTaps);
+    BuildTaps(y, h, src.Height(), dstHeight, rowFirst, rowTaps);
+
+    // Horizontal pass over the source rows that the vertical taps use.
+    uint32_t rowLo = src.Height(), rowHi = 0;
+    for (const Tap& t : rowTaps) {
+        rowLo = std::min(rowLo, t.index);
+        rowHi = std::max(rowHi, t.index);
+    }
+    const uint32_t rows = rowHi - rowLo + 1;
+    std::vector<float> mid(size_t(rows) * dstWidth * 3);
+    const size_t srcPitch = size_t(src.Width()) * 3;
+    for (uint32_t r = 0; r < rows; ++r) {
+        const uint8_t* line = src.Pixels() + srcPitch * (rowLo + r);
+        float* dst = &mid[size_t(r) * dstWidth * 3];
+        for (uint32_t i = 0; i < dstWidth; ++i) {
+            float acc[3] = {0, 0, 0};
+            for (uint32_t t = colFirst[i]; t < colFirst[i + 1]; ++t) {
+                const uint8_t* p = line + size_t(colTaps[t].index) * 3;
+                acc[0] += p[0] * colTaps[t].weight;
+                acc[1] += p[1] * colTaps[t].weight;
+                acc[2] += p[2] * colTaps[t].weight;
+            }
+            dst[i * 3] = acc[0];
+            dst[i * 3 + 1] = acc[1];
+            dst[i * 3 + 2] = acc[2];
+        }
+    }
+    if (!out.Allocate(dstWidth, dstHeight)) return false;
+    for (uint32_t j = 0; j < dstHeight; ++j) {
+        uint8_t* dst = out.Pixels() + size_t(j) * dstWidth * 3;
+        for (uint32_t i = 0; i < dstWidth * 3; ++i) {
+            float acc = 0;
+            for (uint32_t t = rowFirst[j]; t < rowFirst[j + 1]; ++t)
+                acc += mid[size_t(rowTaps[t].index - rowLo) * dstWidth * 3 + i] * rowTaps[t].weight;
+            dst[i] = ToByte(acc);
+        }
+    }
+    return true;
+}
+
+bool CropToFill(const RgbPicture& src, uint32_t width, uint32_t height, RgbPicture& out)
+{
+    if (src.Empty() || width == 0 || height == 0) return false;
+    double scale = std::max(double(width) / src.Width(), double(height) / src.Height());
+    double cw = width / scale, ch = height / scale;
+    return ResamplePicture(src, (src.Width() - cw) / 2, (src.Height() - ch) / 2, cw, ch, width,
+                           height, out);
+}
+
+bool FitInside(const RgbPicture& src, uint32_t maxWidth, uint32_t maxHeight, RgbPicture& out)
+{
+    if (src.Empty() || maxWidth == 0 || maxHeight == 0) return false;
+    if (src.Width() <= maxWidth && src.Height() <= maxHeight) {
+        if (!out.Allocate(src.Width(), src.Height())) return false;
+        std::memcpy(out.Pixels(), src.Pixels(), size_t(src.Width()) * src.Height() * 3);
+        return true;
+    }
+    double scale = std::min(double(maxWidth) / src.Width(), double(maxHeight) / src.Height());
+    uint32_t w = uint32_t(std::lround(src.Width() * scale));
+    uint32_t h = uint32_t(std::lround(src.Height() * scale));
+    w = std::min(std::max(w, 1u), maxWidth);
+    h = std::min(std::max(h, 1u), maxHeight);
+    return ResamplePicture(src, 0, 0, src.Width(), src.Height(), w, h, out);
+}
+
+bool WriteJpeg(const std::string& path, const RgbPicture& picture, int quality,
+               std::string* error)
+{
+    if (picture.Empty()) {
+        SetError(error, "nothing to write");
+        return false;
+    }
+    jpeg_compress_struct info;
+    std::memset(&info, 0, sizeof info);
+    JpegJob job;
+    std::memset(job.message, 0, sizeof job.message);
+    job.file = nullptr;
+    job.pixels = nullptr;
+    job.encoded = nullptr;
+    job.encodedSize = 0;
+    info.err = jpeg_std_error(&job.manager);
+    job.manager.error_exit = JpegFail;
+    if (setjmp(job.jump)) {
+        jpeg_destroy_compress(&info);
+        std::free(job.encoded);
+        SetError(error, std::string("cannot encode the picture: ") + job.message);
+        return false;
+    }
+    jpeg_create_compress(&info);
+    jpeg_mem_dest(&info, &job.encoded, &job.encodedSize);
+    info.image_width = picture.Width();
+    info.image_height = picture.Height();
+    info.input_components = 3;
+    info.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, quality, TRUE);
+    jpeg_start_compress(&info, TRUE);
+    const size_t pitch = size_t(picture.Width()) * 3;
+    while (info.next_scanline < info.image_height) {
+        JSAMPROW row = const_cast<uint8_t*>(picture.Pixels()) + pitch * info.next_scanline;
+        jpeg_write_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+
+    // Write beside the target under a hidden temporary name, then rename into place.
+    static std::atomic<unsigned> counter{0};
+    size_t slash = path.find_last_of('/');
+    std::string dir = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    std::string temp = dir + "." + name + ".tmp" + std::to_string(getpid()) + "." +
+                       std::to_string(counter++);
+    bool ok = false;
+    int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+        ok = true;
+        for (unsigned long done = 0; ok && done < job.encodedSize;) {
+            ssize_t n = write(fd, job.encoded + done, job.encodedSize - done);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) ok = false;
+            else done += static_cast<unsigned long>(n);
+        }
+        ok = close(fd) == 0 && ok;
+        ok = ok && rename(temp.c_str(), path.c_str()) == 0;
+        if (!ok) unlink(temp.c_str());
+    }
+    if (!ok) SetError(error, std::string("cannot write ") + path + ": " + std::strerror(errno));
+    std::free(job.encoded);
+    return ok;
+}
+
+} // namespace host
+
+CImageIO::CImageIO() {}
+CImageIO::~CImageIO() {}
+
+bool CImageIO::Load(const Glib::ustring& path, Tovrel::Ondra::tVideoSurf& surf)
+{
+    host::RgbPicture picture;
+    std::string error;
+    if (!host::DecodePicture(path.raw(), 0, 0, picture, &error)) {
+        std::fprintf(stderr, "[ImageIO] cannot load \"%s\": %s\n", path.c_str(), error.c_str());
+        return false;
+    }
+    surf.width = picture.Width();
+    surf.height = picture.Height();
+    surf.pitch = picture.Width() * 3;
+    surf.format = Tovrel::Ondra::kPixelFormatRGB888;
+    surf.buffer = picture.Release();
+    return true;
+}
+
+bool CImageIO::GetInfo(const Glib::ustring& path, Tovrel::Ondra::tVideoSurf& surf)
+{
+    uint32_t w = 0, h = 0;
+    std::string error;
+    if (!host::ReadPictureSize(path.raw(), w, h, &error)) {
+        std::fprintf(stderr, "[ImageIO] cannot read \"%s\": %s\n", path.c_str(), error.c_str());
+        return false;
+    }
+    surf.width = w;
+    surf.height = h;
+    surf.pitch = w * 3;
+    surf.format = Tovrel::Ondra::kPixelFormatRGB888;
+    surf.buffer = nullptr;
+    return true;
+}

@@ -1,0 +1,79 @@
+// Picture decoding, scaling and encoding shared by the host's image service (CImageIO) and
+// gallery service (CGalleryIO). Host-only: the plug-ins never see this header.
+#pragma once
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+namespace host {
+
+// Decoded sizes are limited so that a file whose header claims a huge picture fails cleanly
+// instead of exhausting memory.
+const uint32_t kMaxPictureSide = 16384;
+const uint64_t kMaxPicturePixels = 40000000ull;   // about 120 MB of RGB888
+const uint64_t kMaxPictureFileBytes = 256ull << 20;
+
+// An RGB888 picture (R, G, B bytes, rows of 3 x width bytes, top row first) in a malloc block.
+class RgbPicture {
+public:
+    RgbPicture() {}
+    RgbPicture(const RgbPicture&) = delete;
+    RgbPicture& operator=(const RgbPicture&) = delete;
+    RgbPicture(RgbPicture&& other) noexcept { *this = static_cast<RgbPicture&&>(other); }
+    RgbPicture& operator=(RgbPicture&& other) noexcept;
+    ~RgbPicture() { std::free(mPixels); }
+
+    // Replaces the content by a new uninitialised picture; false when it cannot be allocated.
+    bool Allocate(uint32_t width, uint32_t height);
+    // Takes over a malloc block of width x height x 3 bytes.
+    void Adopt(uint8_t* pixels, uint32_t width, uint32_t height);
+    // Hands the malloc block to the caller (who frees it with free()); the picture is empty after.
+    uint8_t* Release();
+
+    uint32_t Width() const { return mWidth; }
+    uint32_t Height() const { return mHeight; }
+    uint8_t* Pixels() { return mPixels; }
+    const uint8_t* Pixels() const { return mPixels; }
+    bool Empty() const { return mPixels == nullptr; }
+
+private:
+    uint32_t mWidth = 0;
+    uint32_t mHeight = 0;
+    uint8_t* mPixels = nullptr;
+};
+
+enum PictureKind { kPictureUnknown, kPictureJpeg, kPicturePng };
+
+// The kind of picture a file holds, judged by its first bytes (not by its name).
+PictureKind SniffPicture(const std::string& path);
+
+// Reads a picture's size without decoding its pixels; false with a message in *error.
+bool ReadPictureSize(const std::string& path, uint32_t& width, uint32_t& height,
+                     std::string* error);
+
+// Decodes a JPEG or PNG file into RGB888. With minWidth and minHeight above 0, a JPEG is
+// decoded at the smallest DCT scale (1/8 to 8/8) whose result still covers that size, which
+// is much faster than a full decode for thumbnails; PNG is always decoded at full size.
+// Transparent PNG pixels are composed onto white. A truncated or corrupt file is a failure.
+bool DecodePicture(const std::string& path, uint32_t minWidth, uint32_t minHeight,
+                   RgbPicture& out, std::string* error);
+
+// Area-averaging resample of the rectangle (x, y, w, h) of src (in source pixels, fractions
+// allowed) to a new picture of dstWidth x dstHeight.
+bool ResamplePicture(const RgbPicture& src, double x, double y, double w, double h,
+                     uint32_t dstWidth, uint32_t dstHeight, RgbPicture& out);
+
+// Scales the picture so that it fills width x height and cuts off what stands out on either
+// side (keeping the centre), as thumbnails are shown.
+bool CropToFill(const RgbPicture& src, uint32_t width, uint32_t height, RgbPicture& out);
+
+// Scales the picture down to fit inside maxWidth x maxHeight keeping its aspect ratio; a
+// picture that already fits is copied unchanged (pictures are never enlarged).
+bool FitInside(const RgbPicture& src, uint32_t maxWidth, uint32_t maxHeight, RgbPicture& out);
+
+// Writes the picture as a baseline JPEG. The file is written under a temporary name in the
+// same folder and renamed into place, so a reader sees either no file or a complete one.
+bool WriteJpeg(const std::string& path, const RgbPicture& picture, int quality,
+               std::string* error);
+
+} // namespace host

@@ -1,0 +1,86 @@
+// The platform's gallery service: the child's photos, videos, drawings and story books.
+//
+// Every object of this class works on the same files, so a removal through one object is seen
+// by the lists of every other one.
+//
+// Media. An item is one file; its full path is the folder asked for followed by its name.
+// - Photos (1) and drawings (3): .jpg, .jpeg and .png files directly in the folder.
+// - Videos (2): .avi files (Motion JPEG) directly in the folder.
+// - Story books (-1): a story book is a folder of page pictures (Page1.jpg, Page2.jpg, ... as
+//   the media store writes them, beside its dataFile.json). An item is one page picture; the
+//   list holds the pages of every book folder directly inside the folder asked for, and the
+//   pictures lying in that folder itself as one more book (so a book's own folder can be asked
+//   for). Pictures whose name ends in "_thumb" (the media store's book thumbnails) are not
+//   pages.
+// Names are matched without regard to case. Hidden entries (names starting with '.'),
+// sub-folders (other than story-book folders) and anything that is not a regular file are not
+// listed, nor is a link that leads out of the folder asked for.
+//
+// Default places (folder ""): the shared media folders of the device,
+// CSystemData::GetLocalDataPath(-2, "Photos"), (-2, "Videos"), (-2, "Art") and
+// (-2, "StoryBooks").
+//
+// Order: newest first, then by name (byte order). An item's date is the date the picture was
+// taken as its file records it (the JPEG's Exif DateTimeOriginal or DateTime, the PNG's tIME
+// chunk; for a video the date recorded in its stored cover), otherwise the file's modification
+// time. Story pages keep their page order (Page2 before Page10) inside their book; a book's
+// date is that of its newest page.
+//
+// Pictures kept for an item live in a hidden cache folder ".thumbs" beside the item (JPEG,
+// made on first use and made again when the item is newer than them):
+// - thumbnail: the item cropped to fill the grid's icon, kThumbnailSize x kThumbnailSize
+//   pixels (kLargeThumbnailSize on platform types 3 and 5), small enough to copy whole;
+// - preview: the item fitted inside kPreviewMaxWidth x kPreviewMaxHeight (never enlarged);
+// - cover (videos): fitted inside kCoverMaxWidth x kCoverMaxHeight, made from the stored
+//   cover picture (the media store's "Cover/<name>_cover_<n>.jpg", or "<name>.jpg" beside the
+//   video) or else from the video's first frame.
+// The sizes keep what the gallery copies into its 2 MiB pool small: it holds three pages of
+// thumbnails, three previews in two scaled copies each, or three covers at once.
+#pragma once
+#include <vector>
+#include <glibmm/ustring.h>
+
+enum tContentType {
+    kContentTypeStoryBook = -1,
+    kContentTypePhoto = 1,
+    kContentTypeVideo = 2,
+    kContentTypeArt = 3
+};
+
+class CGalleryIO {
+public:
+    static const int kThumbnailSize = 68;
+    static const int kLargeThumbnailSize = 80;
+    static const int kPreviewMaxWidth = 200;
+    static const int kPreviewMaxHeight = 150;
+    static const int kCoverMaxWidth = 160;
+    static const int kCoverMaxHeight = 120;
+
+    CGalleryIO();
+    ~CGalleryIO();
+
+    // Full paths of the items of the type in the folder ("" for the type's default place), in
+    // display order; empty when there are none, the folder does not exist or the type is not
+    // one of the four. The flag is accepted for compatibility and has no effect.
+    std::vector<Glib::ustring> GetAll(tContentType type, const Glib::ustring& folder,
+                                      bool flag = true);
+
+    // The path of the item's thumbnail, made now when it is missing or older than the item;
+    // "" when the item cannot be read or the thumbnail cannot be written.
+    Glib::ustring GetThumbnail(const Glib::ustring& path);
+    // The path of the item's preview picture; "" when it cannot be made.
+    Glib::ustring GetPreviewImage(const Glib::ustring& path);
+    // The path of a video's cover picture; "" when it cannot be made.
+    Glib::ustring GetCover(const Glib::ustring& path);
+
+    // Deletes the item (a media file of one of the four types) and every picture kept for it
+    // (its cached pictures, the media store's thumbnail and cover and a video's stored cover).
+    // True when the item was removed; false, with a message, when it is not a media file or
+    // could not be deleted.
+    bool RemoveFile(const Glib::ustring& path);
+
+    // The fraction of the device's media storage in use: the bytes of every file under the
+    // shared and unshared media folders over the device's storage size (device.json
+    // "storageBytes"). Never NaN; above 1 when the files exceed the size.
+    float GetSpaceConsumed();
+};

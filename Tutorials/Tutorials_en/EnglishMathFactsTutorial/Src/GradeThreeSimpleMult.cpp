@@ -1,0 +1,184 @@
+#include "GradeThreeSimpleMult.h"
+
+#include "SystemData.h"
+
+#include <algorithm>
+
+using namespace MathFacts;
+using namespace Tovrel::Ondra;
+
+namespace {
+// The largest x of the lesson: its count-on script never lists more examples than this one.
+const int kLargestGroupCount = 9;
+}
+
+CGradeThreeSimpleMult::CGradeThreeSimpleMult(const tEnglishMathFactsTutorialData& data)
+    : CGradeThreeMult(data), mExampleFont(kInvalidFontHndl), mExampleCounter(0), mOneGroup(false)
+{
+    mExampleFont = mFont.LoadFont(CSystemData::Instance()->FindFont("VumoPropBold.ttf"), 12);
+    mFont.SelectFont(mFontHandle);
+    CMathFactsBase::ComputePositions(static_cast<unsigned short>(mData.result), 20);
+}
+
+CGradeThreeSimpleMult::~CGradeThreeSimpleMult()
+{
+    mFont.SelectFont(mFontHandle);
+    mFont.UnloadFont(mExampleFont);
+}
+
+void CGradeThreeSimpleMult::Enter()
+{
+    const int x = mData.operand1, y = mData.operand2;
+    Glib::ustring count = Glib::ustring("L_NA_Count") + (IsNorthAmericanLocale() ? "By" : "In") +
+                          GetNumberString((unsigned char)y) + (y == 6 ? "es" : "s") + "_3.ogg";
+    mOneGroup = x == 1;
+    mExamples.clear();
+
+    CSequencer& s = mSequencer;
+    s.Append(400);
+    s.Append(AudioCallback, this);                                  // 1
+    s.Append(NumberClip(x));
+    s.Append(200);
+    s.Append(AudioCallback, this);                                  // 3
+    s.Append(Clip("L_NA_Times_2.ogg"));
+    s.Append(200);
+    s.Append(AudioCallback, this);                                  // 5
+    s.Append(NumberClip(y));
+    s.Append(200);
+    s.Append(AudioCallback, this);                                  // 7
+    s.Append(150);
+    s.Append(Clip("L_NA_Means_2.ogg"));
+    s.Append(50);
+    s.Append(NumberClip(x));
+    s.Append(50);
+    s.Append(Clip(x == 1 ? "L_NA_GroupOf_2.ogg" : "L_NA_GroupsOf_2.ogg"));
+    s.Append(30);
+    s.Append(NumberClip(y));
+    s.Append(450);
+    if (!mOneGroup) {
+        s.Append(Clip(count));
+        // Count on: one example row per group but the last (bounded for refused operands).
+        const int groups = std::min(x, kLargestGroupCount);
+        for (int i = 1; i <= groups - 1; ++i) {                     // 9, 11, ...
+            s.Append(500);
+            s.Append(AudioCallback, this);
+            const int product = int(i * (long long)y);
+            s.Append(NumberClip(product));
+            mExamples.push_back(itoa(product));
+        }
+        mExamples.push_back(x * (long long)y < 10 ? "_" : "__");
+        s.Append(1000);
+        s.Append(AudioCallback, this);
+        s.Append(200);
+        s.Append(Clip("L_NA_ContinuePttrnTFndAnswr_3.ogg"));
+    } else {
+        s.Append(Clip("L_NA_WhenYMltplyAnyNmbrByOnYr_3.ogg"));
+    }
+    s.Append(200);
+    s.Append(AudioCallback, this);                                  // the last step
+    s.Append(250);
+    s.Append(Clip("L_ZEPT_TutEnd_6.ogg"));
+
+    RedrawBG();
+    DrawEquation(S16(x), -1, kWhite, kEquationY);
+    CopyToScreen();
+    mExampleCounter = 0;
+    SetStep(0);
+    s.Start();
+}
+
+void CGradeThreeSimpleMult::Update()
+{
+    const int x = mData.operand1;
+    const int step = ReadStep();
+    switch (step) {
+    case 1: HiliteEquationPart(0x1, true); AdvanceStep(step); break;
+    case 3:
+        HiliteEquationPart(0x1, false);
+        DrawTimesSign(kHighlight);
+        AdvanceStep(step);
+        break;
+    case 5:
+        DrawTimesSign(kWhite);
+        mFont.SelectFont(mFontHandle);
+        HiliteEquationPart(0x10, true);
+        AdvanceStep(step);
+        break;
+    case 7: HiliteEquationPart(0x10, false); AdvanceStep(step); break;
+    default:
+        if (step >= 9 && step <= 31 && (step & 1)) {
+            if (mOneGroup) {
+                if (step == 9) {
+                    HiliteEquationPart(0x100, true);
+                    JumpStep(-1);
+                }
+                break;
+            }
+            ++mExampleCounter;
+            DrawExamples();
+            if (mExampleCounter == x) DrawEquation(S16(x), -1, kHighlight, kEquationY);
+            CopyToScreen();
+            if (mExampleCounter > x) {
+                HiliteEquationPart(0x100, true);
+                JumpStep(-1);
+            } else {
+                AdvanceStep(step);
+            }
+        }
+        break;
+    }
+    Invalidate();
+    mKernel.TaskSleep(1);
+    CMathFactsBase::Update();
+}
+
+void CGradeThreeSimpleMult::DrawEquation(long colour, short operatorOffset, unsigned short y)
+{
+    // The base's equation line, drawn into the private picture.
+    mFont.SetFontColor(U32(colour));
+    DrawPrivateText(mOp1Str, mXop1, y);
+    DrawPrivateText(mOperatorStr, mXop, y + operatorOffset);
+    DrawPrivateText(mOp2Str, mXop2, y);
+    DrawPrivateText(mEqualsStr, mXeq, y);
+    DrawPrivateText(mUnderscoreStr, mXans, y - 5);
+}
+
+int CGradeThreeSimpleMult::DrawOneExample(int i, int first)
+{
+    mFont.SetFontColor(i == mExampleCounter ? kHighlight : kWhite);
+    const int rowY = 30 + 21 * (i + 1 - first);
+    DrawPrivateText(itoa(i), i == 1 ? 32 : 30, rowY);
+    mFont.SelectFont(mExampleFont);
+    DrawPrivateText(mOperatorStr, 47, rowY + 2);
+    mFont.SelectFont(mSymbolFont);
+    DrawPrivateText(mOp2Str, 62, rowY);
+    DrawPrivateText(mEqualsStr, mXeq + mWeq - TextWidth(mEqualsStr), rowY);
+    if (i >= 1 && size_t(i) <= mExamples.size()) {
+        const Glib::ustring& item = mExamples[i - 1];
+        DrawPrivateText(item, mXans + mWblank / 2 - TextWidth(item) / 2, rowY);
+    }
+    return rowY;
+}
+
+void CGradeThreeSimpleMult::DrawExamples()
+{
+    const int x = mData.operand1, y = mData.operand2;
+    RedrawBG();
+    mFont.SelectFont(mSymbolFont);
+    const int last = std::min(mExampleCounter, x);
+    const int first = mExampleCounter < 6 ? 1 : last - 4;
+    tRect block = {0, mOneBlock.getWidth(), 0, mOneBlock.getHeight()};
+    for (int i = first; i <= last; ++i) {
+        DrawOneExample(i, first);
+        for (int j = 0; j < y; ++j)
+            mPrivate.blitFromBuffer(mOneBlock, block, 80 + 12 * j, 55 + 21 * (i - first), true);
+    }
+    if (mExampleCounter > x) {
+        const int rowY = 30 + 21 * (last + 1 - first);
+        mFont.SetFontColor(kHighlight);
+        DrawPrivateText(mQuestionMarkStr, mXans + mWblank / 2 - TextWidth(mQuestionMarkStr) / 2,
+                        rowY - 2);
+    }
+    mFont.SelectFont(mFontHandle);
+    DrawEquation(S16(x), -1, kWhite, kEquationY);
+}

@@ -1,0 +1,302 @@
+// The gallery's start-up and frame costs, against their floors:
+// - from Enter to the first drawn grid page with 200 photos of 2 to 5 megapixels, without and
+//   with cached thumbnails, against decoding the shown photos with libjpeg alone at the DCT
+//   scale that yields the icon size (the floor for cold thumbnails);
+// - one grid frame (the scene stack rendered into the menu layer and the renderer's copy onto
+//   the display plane), against a memcpy of a frame.
+#include "VuGalleryApptInstance.h"
+#include "WidgetManager.h"
+
+#include <HostControl.h>
+#include <KRT/Value.h>
+
+#include <benchmark/benchmark.h>
+#include <boost/shared_ptr.hpp>
+#include <cstdio>
+#include <cstdlib>
+#include <cmath>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <jpeglib.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+const int kPhotoCount = 200;
+const int kShownIcons = 16;   // page 0 and its next neighbour, 8 icons each
+
+std::string DataDir()
+{
+    return std::string(BUILD_ROOT) + "/bench-data/gallery/";
+}
+
+void MakeDir(const std::string& path)
+{
+    mkdir(path.c_str(), 0755);
+}
+
+bool Exists(const std::string& path)
+{
+    struct stat st;
+    return stat(path.c_str(), &st) == 0;
+}
+
+void RemoveTree(const std::string& path)
+{
+    DIR* d = opendir(path.c_str());
+    if (!d)
+        return;
+    while (dirent* e = readdir(d)) {
+        std::string name = e->d_name;
+        if (name == "." || name == "..")
+            continue;
+        std::string full = path + "/" + name;
+        struct stat st;
+        if (lstat(full.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+            RemoveTree(full);
+        else
+            unlink(full.c_str());
+    }
+    closedir(d);
+    rmdir(path.c_str());
+}
+
+// A photo with visible content: a gradient with a band of colour, at quality 80.
+bool WriteJpeg(const std::string& path, int w, int h, unsigned seed)
+{
+    FILE* f = fopen(path.c_str(), "wb");
+    if (!f)
+        return false;
+    jpeg_compress_struct c;
+    jpeg_error_mgr err;
+    c.err = jpeg_std_error(&err);
+    jpeg_create_compress(&c);
+    jpeg_stdio_dest(&c, f);
+    c.image_width = w;
+    c.image_height = h;
+    c.input_components = 3;
+    c.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&c);
+    jpeg_set_quality(&c, 80, TRUE);
+    jpeg_start_compress(&c, TRUE);
+    std::vector<unsigned char> row(w * 3);
+    while (c.next_scanline < c.image_height) {
+        int y = c.next_scanline;
+        for (int x = 0; x < w; ++x) {
+            bool band = ((x + y + (int)seed * 37) / 97) % 5 == 0;
+            row[x * 3 + 0] = (unsigned char)(band ? 240 : (x * 255 / w));
+            row[x * 3 + 1] = (unsigned char)((y * 255 / h + seed * 13) & 255);
+            row[x * 3 + 2] = (unsigned char)(band ? 40 : 255 - x * 255 / w);
+        }
+        JSAMPROW rows[1] = {row.data()};
+        jpeg_write_scanlines(&c, rows, 1);
+    }
+    jpeg_finish_compress(&c);
+    jpeg_destroy_compress(&c);
+    fclose(f);
+    return true;
+}
+
+// The device folder of the benchmark, made once: 200 photos of 2 to 5 megapixels.
+std::string PrepareDevice()
+{
+    const std::string root = DataDir();
+    const std::string photos = root + "Data/Shared/Photos/";
+    if (!Exists(root + "device.json")) {
+        MakeDir(std::string(BUILD_ROOT) + "/bench-data");
+        MakeDir(root);
+        MakeDir(root + "Data");
+        MakeDir(root + "Data/Shared");
+        MakeDir(photos);
+        MakeDir(root + "Data/Player0");
+        MakeDir(root + "Data/Player0/GalleryWidget");
+        static const int kAspects[4][2] = {{4, 3}, {16, 9}, {3, 2}, {1, 1}};
+        for (int i = 0; i < kPhotoCount; ++i) {
+            double megapixels = 2.0 + 3.0 * ((i * 7919) % 1000) / 999.0;
+            const int* a = kAspects[i % 4];
+            double unit = sqrt(megapixels * 1e6 / (a[0] * a[1]));
+            int w = (int)(unit * a[0]), h = (int)(unit * a[1]);
+            char name[64];
+            snprintf(name, sizeof(name), "photo_%03d.jpg", i);
+            WriteJpeg(photos + name, w, h, (unsigned)i);
+        }
+        FILE* f = fopen((root + "device.json").c_str(), "wb");
+        fprintf(f, "{\"locale\": \"en-us\", \"player\": 0, \"platformType\": 4, "
+                   "\"bulkFreeBytes\": 209715200, \"storageBytes\": 536870912, \"titles\": {}}\n");
+        fclose(f);
+    }
+    host::DeviceOptions options;
+    options.deviceDir = root;
+    options.titlePath = std::string(PROJECT_ROOT) + "/Widgets/GalleryWidget/";
+    options.packageId = "GalleryWidget";
+    options.appStem = "App";
+    options.player = 0;
+    options.platformType = 4;
+    std::string error;
+    if (!host::ConfigureDevice(options, &error))
+        fprintf(stderr, "bench_gallery: %s\n", error.c_str());
+    return photos;
+}
+
+// The widget's console lines are kept out of the benchmark's report.
+struct QuietStdout {
+    QuietStdout()
+    {
+        fflush(stdout);
+        saved = dup(1);
+        int null = open("/dev/null", O_WRONLY);
+        dup2(null, 1);
+        close(null);
+    }
+    ~QuietStdout()
+    {
+        fflush(stdout);
+        dup2(saved, 1);
+        close(saved);
+    }
+    int saved;
+};
+
+// The running widget: created, entered and driven to its first drawn grid page.
+struct RunningGallery {
+    boost::shared_ptr<KRT::Value> params;
+    boost::shared_ptr<CAppInterface> app;
+
+    void Start()
+    {
+        params.reset(new KRT::Value(KRT::objectValue));
+        (*params)["gallerymode"] = 0;
+        app = CreateApp(&params);
+        app->Enter();
+        // Frame 1 enters the state, frame 2 completes its transition, frame 3 enters and
+        // draws the grid.
+        for (int i = 0; i < 3; ++i) {
+            host::AdvanceClock(16);
+            app->Update();
+        }
+    }
+    void Stop()
+    {
+        app->Exit();
+        app.reset();
+    }
+};
+
+void ClearThumbnails(const std::string& photos)
+{
+    RemoveTree(photos + ".thumbs");
+}
+
+void BM_EnterToFirstPage_Cold(benchmark::State& state)
+{
+    std::string photos = PrepareDevice();
+    QuietStdout quiet;
+    for (auto _ : state) {
+        state.PauseTiming();
+        ClearThumbnails(photos);
+        RunningGallery g;
+        state.ResumeTiming();
+        g.Start();
+        state.PauseTiming();
+        g.Stop();
+        state.ResumeTiming();
+    }
+}
+
+void BM_EnterToFirstPage_Cached(benchmark::State& state)
+{
+    std::string photos = PrepareDevice();
+    QuietStdout quiet;
+    {
+        RunningGallery warm;   // makes the thumbnails of the first page
+        warm.Start();
+        warm.Stop();
+    }
+    for (auto _ : state) {
+        RunningGallery g;
+        g.Start();
+        state.PauseTiming();
+        g.Stop();
+        state.ResumeTiming();
+    }
+}
+
+// The floor for cold thumbnails: libjpeg alone decoding the shown photos at the DCT scale
+// nearest above the icon size (68 pixels).
+void BM_LibjpegScaledDecodeOfShownPhotos(benchmark::State& state)
+{
+    std::string photos = PrepareDevice();
+    std::vector<std::string> files;
+    for (int i = 0; i < kPhotoCount; ++i) {
+        char name[64];
+        snprintf(name, sizeof(name), "photo_%03d.jpg", i);
+        files.push_back(photos + name);
+    }
+    // The grid's first page shows the newest files; all were written in one go, so any 16 of
+    // them cost the same to decode: take the first 16 by name.
+    files.resize(kShownIcons);
+    std::vector<unsigned char> row;
+    for (auto _ : state) {
+        for (const std::string& path : files) {
+            FILE* f = fopen(path.c_str(), "rb");
+            jpeg_decompress_struct d;
+            jpeg_error_mgr err;
+            d.err = jpeg_std_error(&err);
+            jpeg_create_decompress(&d);
+            jpeg_stdio_src(&d, f);
+            jpeg_read_header(&d, TRUE);
+            unsigned shortSide = d.image_width < d.image_height ? d.image_width : d.image_height;
+            unsigned denom = 8;
+            while (denom > 1 && shortSide / denom < 68)
+                denom /= 2;
+            d.scale_num = 1;
+            d.scale_denom = denom;
+            jpeg_start_decompress(&d);
+            row.resize(d.output_width * d.output_components);
+            while (d.output_scanline < d.output_height) {
+                JSAMPROW rows[1] = {row.data()};
+                jpeg_read_scanlines(&d, rows, 1);
+            }
+            jpeg_finish_decompress(&d);
+            jpeg_destroy_decompress(&d);
+            fclose(f);
+            benchmark::DoNotOptimize(row.data());
+        }
+    }
+}
+
+void BM_GridFrame(benchmark::State& state)
+{
+    PrepareDevice();
+    QuietStdout quiet;
+    RunningGallery g;
+    g.Start();
+    WidgetManager& manager = WidgetManager::sInstance();
+    for (auto _ : state)
+        manager.Render();
+    g.Stop();
+}
+
+void BM_MemcpyOfAFrame(benchmark::State& state)
+{
+    std::vector<unsigned char> from(320 * 240 * 4, 7), to(320 * 240 * 4);
+    for (auto _ : state) {
+        memcpy(to.data(), from.data(), from.size());
+        benchmark::DoNotOptimize(to.data());
+        benchmark::ClobberMemory();
+    }
+}
+
+} // namespace
+
+BENCHMARK(BM_EnterToFirstPage_Cold)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_EnterToFirstPage_Cached)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_LibjpegScaledDecodeOfShownPhotos)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GridFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MemcpyOfAFrame)->Unit(benchmark::kMicrosecond);
+
+BENCHMARK_MAIN();

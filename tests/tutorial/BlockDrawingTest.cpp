@@ -1,0 +1,137 @@
+// Base-ten blocks: group widths and placement, the tens limit, rods hidden and taken away, the
+// blink's timing.
+#include "AddSubBase.h"
+#include "HostControl.h"
+#include "TutorialTestSupport.h"
+
+#include <gtest/gtest.h>
+#include <cstring>
+
+namespace {
+
+class BlockProbe : public CAddSubBase {
+public:
+    explicit BlockProbe(const tEnglishMathFactsTutorialData& d) : CAddSubBase(d) {}
+    using CAddSubBase::mBlinkPhase;
+    using CAddSubBase::mBlinkingBlocks;
+    using CMathFactsBase::mBackground;
+    using CMathFactsBase::mScreen;
+    using CMathFactsBase::mTensCount;
+    using CMathFactsBase::SetStep;
+    int visibilityCalls = 0;
+    void DoBlockVisibility(bool) override { ++visibilityCalls; }
+
+    // True when the screen shows the background unchanged over the rectangle.
+    bool ShowsBackground(int x, int y, int w, int h) const
+    {
+        for (int row = y; row < y + h; ++row) {
+            const uint8_t* s = mScreen.getBuffer() + row * mScreen.getPitch() + x * 4;
+            const uint8_t* b = mBackground.getBuffer() + row * mBackground.getPitch() + x * 4;
+            if (std::memcmp(s, b, size_t(w) * 4) != 0) return false;
+        }
+        return true;
+    }
+};
+
+class BlockDrawing : public ::testing::Test {
+protected:
+    void SetUp() override { UseTestDevice(mDevice); }
+    TestDevice mDevice;
+};
+
+} // namespace
+
+TEST_F(BlockDrawing, GroupWidthAndPlacementUnderItsNumber)
+{
+    BlockProbe probe(Record(2, 10, 10, 20));
+    const struct {
+        int n;
+        int width;
+    } widths[] = {{1, 11}, {7, 11}, {10, 11}, {13, 27}, {40, 59}, {47, 75}, {99, 155}};
+    for (const auto& w : widths) {
+        EXPECT_EQ(probe.CalculateBlocksWidth(w.n), w.width) << w.n;
+        EXPECT_EQ(probe.CalculateBlocksPlacement(w.n, 100, true), w.width) << w.n;
+    }
+    // One column: half-width 5 + 2, centred on half the text's width; never left of 23.
+    unsigned short at100 = probe.CalculateBlocksPlacement(7, 100, false);
+    unsigned short at120 = probe.CalculateBlocksPlacement(7, 120, false);
+    EXPECT_EQ(at120 - at100, 20);
+    EXPECT_LT(at100, 100);
+    EXPECT_GT(at100, 93 - 7);
+    EXPECT_EQ(probe.CalculateBlocksPlacement(47, 10, false), 23);
+    EXPECT_EQ(probe.CalculateBlocksPlacement(7, 0, false), 23);
+}
+
+TEST_F(BlockDrawing, ATenCountLimitsTheRodsDrawn)
+{
+    BlockProbe probe(Record(1, 35, 0, 35));
+    probe.RedrawBG();
+    probe.mTensCount = 2;
+    unsigned short first = probe.DrawBlocksSubtraction(35, 0, 0, 0, 0, 40);
+    EXPECT_EQ(first, 40);
+    EXPECT_EQ(probe.mTensCount, 2);
+    EXPECT_FALSE(probe.ShowsBackground(56, 30, 11, 130));   // the second rod
+    EXPECT_TRUE(probe.ShowsBackground(72, 30, 11, 60));     // no third rod above the ones
+}
+
+TEST_F(BlockDrawing, HiddenAndTakenAwayRodsAreRestoredWhole)
+{
+    BlockProbe probe(Record(2, 20, 10, 30));
+    probe.RedrawBG();
+    probe.mTensCount = 2;
+    probe.DrawBlocksSubtraction(20, 0, 0, 0, 0, 40);
+    ASSERT_FALSE(probe.ShowsBackground(40, 30, 11, 130));
+    probe.EnforceBlocksVisibility(0x2, 20, 40, false);
+    EXPECT_TRUE(probe.ShowsBackground(40, 30, 27, 130));
+
+    probe.DrawBlocksSubtraction(20, 0, 0, 0, 0, 40);
+    unsigned short first = probe.DrawBlocksSubtraction(20, 20, 0, 2, 3, 40);
+    EXPECT_EQ(first, 0);
+    EXPECT_TRUE(probe.ShowsBackground(40, 30, 27, 130));
+}
+
+TEST_F(BlockDrawing, SplitColumnLosesItsTopBlocksOnceTheOnesAreGone)
+{
+    BlockProbe probe(Record(1, 13, 5, 8));
+    probe.RedrawBG();
+    probe.mTensCount = 1;
+    // Three ones taken away, then the ten split: its column replaces the rod.
+    probe.DrawBlocksSubtraction(13, 5, 3, 0, 1, 40);
+    EXPECT_FALSE(probe.ShowsBackground(41, 26, 10, 13));     // the split column's top block
+    // Five taken away: ones 3, so k = 7 and the two highest blocks are erased in mode 3.
+    unsigned short first = 0, x = 40;
+    probe.DoPostTensSplit(5, 3, 3, 5, first, x);
+    EXPECT_EQ(first, 40);
+    EXPECT_EQ(x, 56);
+    EXPECT_TRUE(probe.ShowsBackground(40, 26, 11, 13));      // index 9
+    EXPECT_TRUE(probe.ShowsBackground(40, 39, 11, 13));      // index 8
+    EXPECT_FALSE(probe.ShowsBackground(41, 52, 10, 13));     // index 7 stays
+}
+
+TEST_F(BlockDrawing, BlinkTogglesAtMostEveryQuarterSecond)
+{
+    BlockProbe probe(Record(2, 20, 10, 30));
+    probe.SetStep(0);
+    probe.mBlinkingBlocks = 0x1;
+    host::AdvanceClock(300);
+    probe.UpdateVisibility(0);
+    EXPECT_TRUE(probe.mBlinkPhase);
+    host::AdvanceClock(100);
+    probe.UpdateVisibility(0);
+    EXPECT_TRUE(probe.mBlinkPhase);
+    EXPECT_EQ(probe.visibilityCalls, 1);
+    host::AdvanceClock(150);
+    probe.UpdateVisibility(0);
+    EXPECT_FALSE(probe.mBlinkPhase);
+    EXPECT_EQ(probe.visibilityCalls, 2);
+    // Any mode toggles at once; 1 and 3 also stop the blinking of the blocks.
+    probe.UpdateVisibility(1);
+    EXPECT_EQ(probe.visibilityCalls, 3);
+    EXPECT_EQ(probe.mBlinkingBlocks, 0);
+    // Nothing once the script is finished.
+    probe.mBlinkingBlocks = 0x1;
+    probe.SetStep(-1);
+    host::AdvanceClock(1000);
+    probe.UpdateVisibility(0);
+    EXPECT_EQ(probe.visibilityCalls, 3);
+}
