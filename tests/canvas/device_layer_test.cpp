@@ -164,7 +164,7 @@ TEST_F(DeviceLayer, LongBlendClippedAtTheLeftStartsAtTheSixthColumn)
     EXPECT_EQ(PixelAt(layer->GetBuffer(), 16, 3, 0)[3], 0);
 }
 
-// The device blend as specified, through the table: the model the vectorised kernel must match.
+// The device blend through the table itself: the model the vectorised kernel must match.
 void ModelBlendDevice(std::vector<uint8_t>& buf, int w, int h, int orientation, int x, int y,
                       const std::vector<uint8_t>& src, int sw, int sh, float alpha, bool longForm)
 {

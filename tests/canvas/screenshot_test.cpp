@@ -81,7 +81,7 @@ TEST_F(Screenshot, KnownPageAppearsOnTheScreen)
     layer->Draw_Image_RGBA8888(220, 30, 64, 64, disc.data(), 64, 64, 0.5f, 0);
     layer->Draw_Image_RGBA8888(-24, 90, 64, 64, disc.data(), 64, 64, 1.0f, 0);    // left edge
     layer->Draw_Image_RGBA8888(280, 200, 64, 64, disc.data(), 64, 64, 1.0f, 0);   // corner
-    // Part of the disc, from its centre.
+    // A quarter of the disc, from its centre.
     layer->Draw_Image_RGBA8888(120, 90, 32, 32, 32, 32, disc.data(), 64, 64, 1.0f, 0);
 
     const std::vector<uint8_t> stripes = Stripes(90, 50);
