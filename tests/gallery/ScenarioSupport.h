@@ -7,6 +7,7 @@
 
 #include <KRT/Value.h>
 #include <gtest/gtest.h>
+#include <cstdlib>
 #include <map>
 #include <sstream>
 #include <string>
@@ -90,12 +91,21 @@ protected:
     // title's audio map for the device's locale).
     std::vector<std::string> Sounds(const std::string& locale = "en-us") const
     {
+        std::vector<std::string> ids;
+        for (const auto& t : TimedSounds(locale))
+            ids.push_back(t.second);
+        return ids;
+    }
+
+    // The same with the clock time (ms) of each start.
+    std::vector<std::pair<int, std::string>> TimedSounds(const std::string& locale = "en-us") const
+    {
         KRT::Value map;
         KRT::Value::parse(ReadText(TitleDir() + "res/UI/Page/AudioMap.json"), map);
         std::map<std::string, std::string> byFile;
         for (const auto& id : map["AUDIO"].getMembers())
             byFile[id.second[locale].asString()] = id.first;
-        std::vector<std::string> ids;
+        std::vector<std::pair<int, std::string>> ids;
         std::stringstream log(ReadText(lastOut + "audio.log"));
         std::string line;
         while (std::getline(log, line)) {
@@ -105,7 +115,7 @@ protected:
             if (kind != "start")
                 continue;
             std::string file = path.substr(path.rfind('/') + 1);
-            ids.push_back(byFile.count(file) ? byFile[file] : file);
+            ids.push_back(std::make_pair(atoi(ms.c_str()), byFile.count(file) ? byFile[file] : file));
         }
         return ids;
     }

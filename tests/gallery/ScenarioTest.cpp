@@ -126,6 +126,17 @@ TEST_F(GalleryScenario, WithoutParametersNothingIsListedAndNoAnswerWritten)
     EXPECT_EQ(access((lastOut + "answer.json").c_str(), F_OK), -1);
 }
 
+TEST_F(GalleryScenario, ParametersThatAreNoObjectAreIgnored)
+{
+    DevsimResult r = Run("array", "[1, 2]", "empty.txt");
+    ExpectCleanRun(r);
+    EXPECT_EQ(ItemsListed(r.output), 0);
+    EXPECT_NE(r.output.find("The widget parameters are not a JSON object; they are ignored."), std::string::npos);
+    KRT::Value answer = Answer();
+    EXPECT_TRUE(answer.isArray());
+    EXPECT_EQ(answer.size(), 2u);
+}
+
 // ---- paging ---------------------------------------------------------------------------------
 
 class PagingScenario : public GalleryScenario {
@@ -149,6 +160,8 @@ TEST_F(PagingScenario, KeysTurnPagesAndBounceAtTheEnds)
                                         "SFX_GALLERY_SWIPE", "SFX_LIMIT", "SFX_BACK"}));
     EXPECT_TRUE(MatchesReference(lastOut + "page1.png", "gallery_grid.png"));
     EXPECT_TRUE(MatchesReference(lastOut + "page1-again.png", "gallery_grid.png"));
+    // Seventeen items at eight a page: the third page shows one thumbnail and seven empty places.
+    EXPECT_TRUE(MatchesReference(lastOut + "page3.png", "gallery_grid_page3.png"));
     EXPECT_EQ(r.run["closedBy"].asString(), "app");
 }
 
@@ -172,6 +185,33 @@ TEST_F(PagingScenario, TurningDuringAScrollWaitsForItsEnd)
     EXPECT_TRUE(MatchesReference(lastOut + "portrait.png", "gallery_grid_portrait.png"));
 }
 
+struct KeyCase {
+    const char* name;
+    int platformType;
+    int swipeFrame;   // the frame whose key turned the page
+};
+
+class PlatformKeys : public PagingScenario, public ::testing::WithParamInterface<KeyCase> {};
+
+TEST_P(PlatformKeys, TurnThePageByThePlatformsKeyTable)
+{
+    const KeyCase& c = GetParam();
+    DevsimResult r = Run(c.name, params, "keys_platform.txt", {"--platform-type", std::to_string(c.platformType)});
+    ExpectCleanRun(r);
+    std::vector<std::pair<int, std::string>> sounds;
+    for (const auto& t : TimedSounds())
+        if (t.second.compare(0, 4, "SFX_") == 0)
+            sounds.push_back(t);
+    ASSERT_EQ(sounds.size(), 2u);
+    EXPECT_EQ(sounds[0].second, "SFX_GALLERY_SWIPE");
+    EXPECT_NEAR(sounds[0].first, c.swipeFrame * 1000 / 60, 20);
+    EXPECT_EQ(sounds[1].second, "SFX_BACK");
+}
+
+INSTANTIATE_TEST_SUITE_P(Types, PlatformKeys,
+                         ::testing::Values(KeyCase{"type5", 5, 80}, KeyCase{"type4", 4, 40}),
+                         [](const ::testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
+
 // ---- deletion ---------------------------------------------------------------------------------
 
 TEST_F(GalleryScenario, DeletePopUpRefusesThenRemovesTheMarkedItems)
@@ -194,6 +234,24 @@ TEST_F(GalleryScenario, DeletePopUpRefusesThenRemovesTheMarkedItems)
     EXPECT_TRUE(MatchesReference(lastOut + "marked.png", "gallery_marked.png"));
     EXPECT_TRUE(MatchesReference(lastOut + "popup.png", "gallery_delete_popup.png"));
     EXPECT_TRUE(MatchesReference(lastOut + "after.png", "gallery_after_delete.png"));
+}
+
+// After a deletion the prompts follow the new number of pages: with one page left there is
+// no swipe hint.
+TEST_F(GalleryScenario, PromptsAreRebuiltForTheNumberOfPagesLeft)
+{
+    std::string folder = Folder("Data/Test/Nine");
+    WriteTestPhotos(folder.substr(0, folder.size() - 1), 9);
+    WriteText(device + "Data/Player0/GalleryWidget/widget_data.json", "{\"numLaunches\": 3}\n");
+    DevsimResult r = Run("delete-help", "{\"gallerymode\": 0, \"folderpath\": \"" + folder + "\"}", "delete_help.txt");
+    ExpectCleanRun(r);
+    std::vector<std::string> sounds = Sounds();
+    auto confirm = std::find(sounds.begin(), sounds.end(), "SFX_CONFIRM");
+    ASSERT_NE(confirm, sounds.end());
+    std::vector<std::string> help(confirm + 1, sounds.end());
+    EXPECT_EQ(help, std::vector<std::string>({"NA_HINT_GALLERY_PHOTO_TAP", "NA_HINT_GALLERY_PHOTO_DELETE",
+                                              "NA_HINT_GALLERY_TRASH", "NA_HINT_GALLERY_MEMBAR",
+                                              "NA_HINT_GALLERY_BACK", "SFX_BACK"}));
 }
 
 // ---- the empty pop-up ---------------------------------------------------------------------------

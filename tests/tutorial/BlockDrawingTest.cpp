@@ -33,7 +33,7 @@ public:
     }
 };
 
-class BlockDrawing : public ::testing::Test {
+class TutorialBlocks : public ::testing::Test {
 protected:
     void SetUp() override { UseTestDevice(mDevice); }
     TestDevice mDevice;
@@ -41,7 +41,7 @@ protected:
 
 } // namespace
 
-TEST_F(BlockDrawing, GroupWidthAndPlacementUnderItsNumber)
+TEST_F(TutorialBlocks, GroupWidthAndPlacementUnderItsNumber)
 {
     BlockProbe probe(Record(2, 10, 10, 20));
     const struct {
@@ -62,7 +62,7 @@ TEST_F(BlockDrawing, GroupWidthAndPlacementUnderItsNumber)
     EXPECT_EQ(probe.CalculateBlocksPlacement(7, 0, false), 23);
 }
 
-TEST_F(BlockDrawing, ATenCountLimitsTheRodsDrawn)
+TEST_F(TutorialBlocks, ATenCountLimitsTheRodsDrawn)
 {
     BlockProbe probe(Record(1, 35, 0, 35));
     probe.RedrawBG();
@@ -74,7 +74,7 @@ TEST_F(BlockDrawing, ATenCountLimitsTheRodsDrawn)
     EXPECT_TRUE(probe.ShowsBackground(72, 30, 11, 60));     // no third rod above the ones
 }
 
-TEST_F(BlockDrawing, HiddenAndTakenAwayRodsAreRestoredWhole)
+TEST_F(TutorialBlocks, HiddenAndTakenAwayRodsAreRestoredWhole)
 {
     BlockProbe probe(Record(2, 20, 10, 30));
     probe.RedrawBG();
@@ -90,7 +90,7 @@ TEST_F(BlockDrawing, HiddenAndTakenAwayRodsAreRestoredWhole)
     EXPECT_TRUE(probe.ShowsBackground(40, 30, 27, 130));
 }
 
-TEST_F(BlockDrawing, SplitColumnLosesItsTopBlocksOnceTheOnesAreGone)
+TEST_F(TutorialBlocks, SplitColumnLosesItsTopBlocksOnceTheOnesAreGone)
 {
     BlockProbe probe(Record(1, 13, 5, 8));
     probe.RedrawBG();
@@ -108,7 +108,7 @@ TEST_F(BlockDrawing, SplitColumnLosesItsTopBlocksOnceTheOnesAreGone)
     EXPECT_FALSE(probe.ShowsBackground(41, 52, 10, 13));     // index 7 stays
 }
 
-TEST_F(BlockDrawing, BlinkTogglesAtMostEveryQuarterSecond)
+TEST_F(TutorialBlocks, BlinkTogglesAtMostEveryQuarterSecond)
 {
     BlockProbe probe(Record(2, 20, 10, 30));
     probe.SetStep(0);

@@ -49,7 +49,7 @@ std::vector<std::string> NarrationSinceStop()
 
 } // namespace
 
-TEST(LessonBase, NumberWordsAndDecimalTexts)
+TEST(TutorialLessonBase, NumberWordsAndDecimalTexts)
 {
     const char* words[] = {"", "One", "Two", "Three", "Four", "Five", "Six", "Seven",
                            "Eight", "Nine", "Ten", "Eleven", "Twelve", ""};
@@ -60,7 +60,7 @@ TEST(LessonBase, NumberWordsAndDecimalTexts)
     EXPECT_EQ(CMathFactsBase::itoa(-5), "-5");
 }
 
-TEST(LessonBase, ButtonHitsAreStrictlyInside)
+TEST(TutorialLessonBase, ButtonHitsAreStrictlyInside)
 {
     const CTutorialButton quit{269, 190, 32, 32};
     const struct {
@@ -73,7 +73,7 @@ TEST(LessonBase, ButtonHitsAreStrictlyInside)
     for (const auto& c : cases) EXPECT_EQ(quit.hitTest(c.x, c.y), c.hit) << c.x << "," << c.y;
 }
 
-TEST(LessonBase, LayoutDigitsBlankAndSpan)
+TEST(TutorialLessonBase, LayoutDigitsBlankAndSpan)
 {
     TestDevice device;
     UseTestDevice(device);
@@ -110,7 +110,7 @@ TEST(LessonBase, LayoutDigitsBlankAndSpan)
     }
 }
 
-TEST(LessonBase, QuitAndReplayInOneFrameRunQuitThenReplay)
+TEST(TutorialLessonBase, QuitAndReplayInOneFrameRunQuitThenReplay)
 {
     TestDevice device;
     InProcessRun run(Record(0, 3, 4, 7), device);
@@ -126,7 +126,7 @@ TEST(LessonBase, QuitAndReplayInOneFrameRunQuitThenReplay)
               "stop L_ZEPT_TutInterrupt_6 stop L_ZEPT_TutStart_6 p400 p400");
 }
 
-TEST(LessonBase, ButtonSoundShowsThePressedButtonForASecondAndUnknownButtonsPlayNothing)
+TEST(TutorialLessonBase, ButtonSoundShowsThePressedButtonForASecondAndUnknownButtonsPlayNothing)
 {
     TestDevice device;
     InProcessRun run(Record(0, 3, 4, 7), device);
@@ -144,7 +144,7 @@ TEST(LessonBase, ButtonSoundShowsThePressedButtonForASecondAndUnknownButtonsPlay
     EXPECT_EQ(JoinTokens(NarrationSinceStop()), "stop L_ZEPT_DeleteSfx_6");
 }
 
-TEST(LessonBase, TouchActsOncePerPressAndReplayIsTestedFirst)
+TEST(TutorialLessonBase, TouchActsOncePerPressAndReplayIsTestedFirst)
 {
     TestDevice device;
     InProcessRun run(Record(0, 3, 4, 7), device);
@@ -168,7 +168,7 @@ TEST(LessonBase, TouchActsOncePerPressAndReplayIsTestedFirst)
     EXPECT_NE(output.find("[CTutorialAppInterface] (250, 206)\n"), std::string::npos);
 }
 
-TEST(LessonBase, TouchOnAButtonBorderDoesNothing)
+TEST(TutorialLessonBase, TouchOnAButtonBorderDoesNothing)
 {
     TestDevice device;
     InProcessRun run(Record(0, 3, 4, 7), device);
@@ -185,7 +185,7 @@ TEST(LessonBase, TouchOnAButtonBorderDoesNothing)
     EXPECT_TRUE(NarrationSinceStop().empty());
 }
 
-TEST(LessonBase, TouchesWhileSuspendedAreNotSeen)
+TEST(TutorialLessonBase, TouchesWhileSuspendedAreNotSeen)
 {
     TestDevice device;
     InProcessRun run(Record(0, 3, 4, 7), device);
@@ -198,7 +198,7 @@ TEST(LessonBase, TouchesWhileSuspendedAreNotSeen)
     EXPECT_FALSE(run.Popped());
 }
 
-TEST(LessonBase, TwoMarkersBetweenFramesLoseNoStep)
+TEST(TutorialLessonBase, TwoMarkersBetweenFramesLoseNoStep)
 {
     TestDevice device;
     InProcessRun run(Record(0, 3, 4, 7), device);
@@ -217,7 +217,7 @@ TEST(LessonBase, TwoMarkersBetweenFramesLoseNoStep)
     EXPECT_EQ(lesson->GetStep(), 5);
 }
 
-TEST(LessonBase, AMarkerOnAStepWithoutActionMovesOnOnceTheStepWasSeen)
+TEST(TutorialLessonBase, AMarkerOnAStepWithoutActionMovesOnOnceTheStepWasSeen)
 {
     // A step value that no action handles is held only until an update has seen it, so later
     // markers never wait for ever.

@@ -18,11 +18,11 @@ struct ScreenCase {
 
 void PrintTo(const ScreenCase& c, std::ostream* os) { *os << c.name; }
 
-class LessonScreens : public ::testing::TestWithParam<ScreenCase> {};
+class TutorialScreens : public ::testing::TestWithParam<ScreenCase> {};
 
 } // namespace
 
-TEST_P(LessonScreens, AtItsMarkersAndAtTheEnd)
+TEST_P(TutorialScreens, AtItsMarkersAndAtTheEnd)
 {
     const ScreenCase& c = GetParam();
     CGradeTwoAdditionRegroup::sWaitTimer = -1;
@@ -44,7 +44,7 @@ TEST_P(LessonScreens, AtItsMarkersAndAtTheEnd)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Tutorial, LessonScreens,
+    Tutorial, TutorialScreens,
     ::testing::Values(
         ScreenCase{"mf11", Record(0, 3, 4, 7), {1, 3}},
         ScreenCase{"mf11_zero", Record(0, 0, 0, 0), {}},
@@ -61,11 +61,12 @@ INSTANTIATE_TEST_SUITE_P(
         ScreenCase{"mf32_zero", Record(7, 5, 0, 0), {2}},
         ScreenCase{"mf41", Record(8, 12, 3, 4), {7}},
         ScreenCase{"mf41_one", Record(8, 7, 1, 7), {}},
+        ScreenCase{"mf41_twelve", Record(8, 24, 2, 12), {16, 17}},
         ScreenCase{"mf42", Record(9, 42, 6, 7), {0, 3}},
         ScreenCase{"mf42_small", Record(9, 6, 6, 1), {}}),
     [](const ::testing::TestParamInfo<ScreenCase>& info) { return std::string(info.param.name); });
 
-TEST(LessonScreensReplay, CountingOnAfterAReplayKeepsItsFinishedWait)
+TEST(TutorialScreensReplay, CountingOnAfterAReplayKeepsItsFinishedWait)
 {
     // The wait before the blocks of y is one timer for the whole program: a replay after the
     // blocks were drawn finds it at 0 and does not draw them again.

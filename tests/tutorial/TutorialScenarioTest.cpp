@@ -201,6 +201,14 @@ INSTANTIATE_TEST_SUITE_P(
                    "p500 M #3 p500 M #6 p500 M #9 p500 M #12 p1100 M #12 p200 M "
                    "L_NA_DividedBy_2 p200 M #3 p200 M L_NA_EqualsHowManyGroups_4 p200 M p250 "
                    "L_ZEPT_TutEnd_6"},
+        // Twelve groups: the example steps fill 9 to 31 and the marker after them gives 33.
+        LessonCase{"mf41_twelve", "8 24 2 12", "en-us", "MF_4_1", 2100,
+                   "L_ZEPT_TutStart_6 p400 L_NA_Divide_1 p50 M #24 p50 M L_NA_IntoGroupsOf_2 "
+                   "p30 M #2 p150 M p550 L_NA_CountByTwos_1 L_NA_ToFndHwMnyGrpsThrAr_3 "
+                   "p500 M #2 p500 M #4 p500 M #6 p500 M #8 p500 M #10 p500 M #12 p500 M #14 "
+                   "p500 M #16 p500 M #18 p500 M #20 p500 M #22 p500 M #24 p1100 M #24 p200 M "
+                   "L_NA_DividedBy_2 p200 M #2 p200 M L_NA_EqualsHowManyGroups_4 p200 M p250 "
+                   "L_ZEPT_TutEnd_6"},
         LessonCase{"mf41_one", "8 7 1 7", "en-us", "MF_4_1", 800,
                    "L_ZEPT_TutStart_6 p400 L_NA_WhenYDvdAnyNmbrByOnYrAns_3 p250 M #7 p200 M "
                    "L_NA_DividedBy_2 p200 M #1 p200 M L_NA_Equals_2 p300 M p250 L_ZEPT_TutEnd_6"},

@@ -24,7 +24,7 @@ using namespace Tovrel::Ondra;
 
 namespace {
 
-class Services : public ::testing::Test {
+class TutorialServices : public ::testing::Test {
 protected:
     void SetUp() override { UseTestDevice(mDevice); }
     std::string Clip(const char* name) const
@@ -55,7 +55,7 @@ const void* Id(int n) { return reinterpret_cast<const void*>(intptr_t(n)); }
 
 // ---- sequencer -------------------------------------------------------------------------------
 
-TEST_F(Services, SequencerPlaysClipsPausesAndMarkersInOrderOnTheClock)
+TEST_F(TutorialServices, SequencerPlaysClipsPausesAndMarkersInOrderOnTheClock)
 {
     Calls calls;
     gCalls = &calls;
@@ -94,7 +94,7 @@ TEST_F(Services, SequencerPlaysClipsPausesAndMarkersInOrderOnTheClock)
     EXPECT_EQ(JoinTokens(NarrationTokens(host::SequencerLog())), "L_ZEPT_DeleteSfx_6 p100 M p0 M p250 M");
 }
 
-TEST_F(Services, SequencerMarkersRunWhileTheApplicationSleeps)
+TEST_F(TutorialServices, SequencerMarkersRunWhileTheApplicationSleeps)
 {
     Calls calls;
     gCalls = &calls;
@@ -107,7 +107,7 @@ TEST_F(Services, SequencerMarkersRunWhileTheApplicationSleeps)
     EXPECT_EQ(calls.seen[0].second, 30u);
 }
 
-TEST_F(Services, NothingRunsAfterStopOrDestruction)
+TEST_F(TutorialServices, NothingRunsAfterStopOrDestruction)
 {
     Calls calls;
     gCalls = &calls;
@@ -134,7 +134,7 @@ TEST_F(Services, NothingRunsAfterStopOrDestruction)
     EXPECT_TRUE(calls.seen.empty());
 }
 
-TEST_F(Services, StopAppendStartThenANewScriptPlaysFromItsFirstEntry)
+TEST_F(TutorialServices, StopAppendStartThenANewScriptPlaysFromItsFirstEntry)
 {
     Calls calls;
     gCalls = &calls;
@@ -155,7 +155,7 @@ TEST_F(Services, StopAppendStartThenANewScriptPlaysFromItsFirstEntry)
               "#7 stop L_ZEPT_TutStart_6 p40 M");
 }
 
-TEST_F(Services, AClipThatCannotBePlayedIsSkipped)
+TEST_F(TutorialServices, AClipThatCannotBePlayedIsSkipped)
 {
     Calls calls;
     gCalls = &calls;
@@ -168,7 +168,7 @@ TEST_F(Services, AClipThatCannotBePlayedIsSkipped)
     EXPECT_EQ(JoinTokens(NarrationTokens(host::SequencerLog())), "!L_NA_NoSuchClip_3 M");
 }
 
-TEST_F(Services, SequencerLogIsWrittenToTheOutputFolder)
+TEST_F(TutorialServices, SequencerLogIsWrittenToTheOutputFolder)
 {
     TempDir out;
     host::SetOutputDir(out.path());
@@ -185,7 +185,7 @@ TEST_F(Services, SequencerLogIsWrittenToTheOutputFolder)
 
 // ---- software pictures -----------------------------------------------------------------------
 
-TEST_F(Services, BlendIsSourceOverWithStraightAlphaRoundedToTheNearest)
+TEST_F(TutorialServices, BlendIsSourceOverWithStraightAlphaRoundedToTheNearest)
 {
     // Random pixels from a fixed seed against the formula evaluated in real numbers.
     std::mt19937 random(7);
@@ -218,7 +218,7 @@ TEST_F(Services, BlendIsSourceOverWithStraightAlphaRoundedToTheNearest)
     EXPECT_EQ(std::memcmp(dst.getBuffer(), src.getBuffer(), 64 * 64 * 4), 0);
 }
 
-TEST_F(Services, BlitsAreClippedToBothPictures)
+TEST_F(TutorialServices, BlitsAreClippedToBothPictures)
 {
     CBlitBuffer src, dst;
     src.createNew(8, 8);
@@ -254,7 +254,7 @@ TEST_F(Services, BlitsAreClippedToBothPictures)
     EXPECT_EQ(dst.getBuffer()[(8 * 10) * 4 + 2], 1);
 }
 
-TEST_F(Services, PngLoadingReplacesThePixelsAndFailsCleanly)
+TEST_F(TutorialServices, PngLoadingReplacesThePixelsAndFailsCleanly)
 {
     const std::string art = CSystemData::Instance()->GetBaseTutorialPath().raw() + "Art/";
     CBlitBuffer picture;
@@ -278,7 +278,7 @@ TEST_F(Services, PngLoadingReplacesThePixelsAndFailsCleanly)
     target.blitFromBuffer(picture, {0, 32, 0, 32}, 0, 0, true);   // an empty picture draws nothing
 }
 
-TEST_F(Services, PictureOverADisplayPlaneDrawsIntoThePlane)
+TEST_F(TutorialServices, PictureOverADisplayPlaneDrawsIntoThePlane)
 {
     CDisplayMPI display;
     tDisplayHandle plane = display.CreateHandle(240, 320, kPixelFormatARGB8888, nullptr);
@@ -312,7 +312,7 @@ TEST_F(Services, PictureOverADisplayPlaneDrawsIntoThePlane)
 
 // ---- keyboard manager and touch queue --------------------------------------------------------
 
-TEST_F(Services, KeyboardManagerLatchesPressesUntilCleared)
+TEST_F(TutorialServices, KeyboardManagerLatchesPressesUntilCleared)
 {
     KeyboardManager first;
     KeyboardManager second;
@@ -333,7 +333,7 @@ TEST_F(Services, KeyboardManagerLatchesPressesUntilCleared)
     host::PostButtons(0);
 }
 
-TEST_F(Services, TouchQueueKeepsTheTouchesUntilCollected)
+TEST_F(TutorialServices, TouchQueueKeepsTheTouchesUntilCollected)
 {
     CTouchEventQueue queue;
     host::PostTouch(1, 5, 6);
@@ -358,7 +358,7 @@ TEST_F(Services, TouchQueueKeepsTheTouchesUntilCollected)
 
 // ---- activity log ----------------------------------------------------------------------------
 
-TEST_F(Services, ActivityRecordsHaveOneReadableLineEach)
+TEST_F(TutorialServices, ActivityRecordsHaveOneReadableLineEach)
 {
     using namespace LogData::Sorvane;
     const struct {

@@ -15,7 +15,7 @@ VuCanvasOglLayer::~VuCanvasOglLayer() {}
 
 void VuCanvasOglLayer::Initialize(int, int, int, int)
 {
-    CreateDisplay(kPath);
+    CreateDisplay(kPath, __LINE__);
     if (VuWidgetInstance::GetIsUseOgl()) {
         VuWidgetInstance* instance = VuWidgetInstance::GetActiveInstance();
         OndraOpenGLConfig* config = instance ? instance->GetOndraOpenGLConfig() : nullptr;
@@ -26,6 +26,6 @@ void VuCanvasOglLayer::Initialize(int, int, int, int)
 
 void VuCanvasOglLayer::Destroy()
 {
-    DeleteDisplay(kPath);
+    DeleteDisplay(kPath, __LINE__);
     mDisplayHandle = Tovrel::Ondra::kInvalidDisplayHandle;
 }

@@ -19,7 +19,7 @@ VuCanvasRGBAOverlay::~VuCanvasRGBAOverlay() { mOverlayBuffer.reset(); }
 
 void VuCanvasRGBAOverlay::Initialize(int x, int y, int width, int height)
 {
-    CreateDisplay(kPath);
+    CreateDisplay(kPath, __LINE__);
     mPosX = x;
     mPosY = y;
     mWidth = width;
@@ -56,7 +56,7 @@ void VuCanvasRGBAOverlay::Destroy()
     if (mOffScreenBuffer && mOverlayBuffer && mDisplayMPI)
         memcpy(mOverlayBuffer.get(), mOffScreenBuffer, SavedBytes());
     mDisplayHandle = kInvalidDisplayHandle;
-    DeleteDisplay(kPath);
+    DeleteDisplay(kPath, __LINE__);
     if (mOffScreenBuffer) {
         MemPoolFree(mOffScreenBuffer, kPath, __LINE__);
         mOffScreenBuffer = nullptr;

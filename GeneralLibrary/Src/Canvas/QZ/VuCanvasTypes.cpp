@@ -23,25 +23,26 @@ VuCanvasLayer::VuCanvasLayer(EVuCanvasLayerType type)
 
 VuCanvasLayer::~VuCanvasLayer() {}
 
-void VuCanvasLayer::CreateDisplay(const char* path)
+void VuCanvasLayer::CreateDisplay(const char* path, int line)
 {
-    void* block = MemPoolMalloc(sizeof(CDisplayMPI), path, __LINE__);
+    void* block = MemPoolMalloc(sizeof(CDisplayMPI), path, line);
     mDisplayMPI = block ? new (block) CDisplayMPI() : nullptr;
-    VU_CANVAS_ASSERT(mDisplayMPI, path);
+    if (!mDisplayMPI)
+        BaseUtils::Assert("mDisplayMPI", path, line, __PRETTY_FUNCTION__);
 }
 
-void VuCanvasLayer::DeleteDisplay(const char* path)
+void VuCanvasLayer::DeleteDisplay(const char* path, int line)
 {
     if (mDisplayMPI) {
         mDisplayMPI->~CDisplayMPI();
-        MemPoolFree(mDisplayMPI, path, __LINE__);
+        MemPoolFree(mDisplayMPI, path, line);
         mDisplayMPI = nullptr;
     }
 }
 
 void VuCanvasLayer::Initialize(int x, int y, int width, int height)
 {
-    CreateDisplay(kPath);
+    CreateDisplay(kPath, __LINE__);
     (void)mDisplayMPI->GetNumberOfScreens();
     mPosX = x;
     mPosY = y;
@@ -79,7 +80,7 @@ void VuCanvasLayer::Destroy()
         mDisplayMPI->DestroyHandle(mDisplayHandle, true);
     }
     mDisplayHandle = kInvalidDisplayHandle;
-    DeleteDisplay(kPath);
+    DeleteDisplay(kPath, __LINE__);
     if (mOffScreenBuffer) {
         MemPoolFree(mOffScreenBuffer, kPath, __LINE__);
         mOffScreenBuffer = nullptr;

@@ -54,9 +54,10 @@ protected:
     // The short RGB888 copy; `guard` checks every row's addresses against the buffer end.
     void CopyRGB888(int x, int y, const unsigned char* pixels, int sourceWidth,
                     int sourceHeight, int orientation, bool guard);
-    // A display object from the pool; a fatal assertion when none can be had.
-    void CreateDisplay(const char* path);
-    void DeleteDisplay(const char* path);
+    // A display object from the pool, recorded with the caller's place; a fatal assertion
+    // when none can be had.
+    void CreateDisplay(const char* path, int line);
+    void DeleteDisplay(const char* path, int line);
 
     EVuCanvasLayerType mLayerType;
     Tovrel::Ondra::tDisplayHandle mDisplayHandle;

@@ -85,11 +85,6 @@ void CGradeThreeMult::DrawTimesSign(unsigned int colour)
     DrawText("x", mXop + 2, 165);
 }
 
-Glib::ustring CGradeThreeMult::ProductClipName(int n)
-{
-    return NumberClip(n);
-}
-
 // A product's number clip; 108 is said as "100" and "8".
 void CGradeThreeMult::AppendProduct(int n)
 {
@@ -98,7 +93,7 @@ void CGradeThreeMult::AppendProduct(int n)
         mSequencer.Append(10);
         mSequencer.Append(Clip("L_NA_8_3.ogg"));
     } else {
-        mSequencer.Append(ProductClipName(n));
+        mSequencer.Append(NumberClip(n));
     }
 }
 

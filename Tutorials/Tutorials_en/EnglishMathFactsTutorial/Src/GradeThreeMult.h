@@ -22,7 +22,6 @@ protected:
     void CopyToScreen();
     void DrawPrivateText(const Glib::ustring& text, int x, int y);
     void DrawTimesSign(unsigned int colour);
-    static Glib::ustring ProductClipName(int n);
     void AppendProduct(int n);
     // "first times y equals product"; the product 108 is said as "100" and "8" when asked.
     void AppendFact(int first, int product, bool productApart);

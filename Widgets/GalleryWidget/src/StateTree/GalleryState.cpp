@@ -56,6 +56,13 @@ GalleryState::~GalleryState()
     }
 }
 
+KRT::Value* GalleryState::Params()
+{
+    KRT::Value* params = GetTheApp() ? static_cast<KRT::Value*>(GetTheApp()->GetParams()) : nullptr;
+    // Parameters that are not an object are treated as none: nothing is read or written.
+    return params && params->isObject() ? params : nullptr;
+}
+
 IScene* GalleryState::GetScene(tGalleryScene id)
 {
     if (id < 0 || id >= eGS_Num)
@@ -156,7 +163,17 @@ void GalleryState::ReadParameters(KRT::Value& params)
     // one in the object's own order wins.
     mKeyMap.clear();
     for (const std::string& name : params.getMemberNames()) {
-        std::string lower = Glib::ustring(name).lowercase().raw();
+        Glib::ustring text(name);
+        std::string lower;
+        if (text.validate()) {
+            lower = text.lowercase().raw();
+        } else {
+            // Not UTF-8: only the ASCII letters are folded.
+            lower = name;
+            for (char& ch : lower)
+                if (ch >= 'A' && ch <= 'Z')
+                    ch = (char)(ch - 'A' + 'a');
+        }
         bool replaced = false;
         for (auto& entry : mKeyMap) {
             if (entry.first == lower) {
@@ -280,7 +297,9 @@ void GalleryState::EnterState()
     mMediaCenter = &manager.GetMediaCenter();
     mBaseUtils = BaseUtils::Instance();
 
-    KRT::Value* params = GetTheApp() ? static_cast<KRT::Value*>(GetTheApp()->GetParams()) : nullptr;
+    KRT::Value* params = Params();
+    if (GetTheApp() && GetTheApp()->GetParams() && !params)
+        mDebug.DebugOut(1, "[GalleryState] The widget parameters are not a JSON object; they are ignored.\n");
     if (params) {
         ReadParameters(*params);
     } else {
@@ -312,7 +331,7 @@ void GalleryState::ExitState()
     mDebug.DebugOut(2, "[GalleryState] EXIT()\n");
     GameState::ExitState();
 
-    KRT::Value* params = GetTheApp() ? static_cast<KRT::Value*>(GetTheApp()->GetParams()) : nullptr;
+    KRT::Value* params = Params();
     if (mSelectedIndex == -1) {
         if (params)
             (*params)["folderpath"] = "";
@@ -355,7 +374,7 @@ void GalleryState::ExitState()
 
 void GalleryState::SelectItem(int index)
 {
-    KRT::Value* params = GetTheApp() ? static_cast<KRT::Value*>(GetTheApp()->GetParams()) : nullptr;
+    KRT::Value* params = Params();
     if (params)
         (*params)["filename"] = "";
     if (!params || index < 0 || index >= (int)mContentList.size())

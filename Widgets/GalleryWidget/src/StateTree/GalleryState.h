@@ -68,6 +68,8 @@ public:
     const std::vector<std::string>& GetParameterLog() const { return mParameterLog; }
 
 private:
+    // The launch record's parameter object, or null when there is none or it is no object.
+    static KRT::Value* Params();
     // The parameter object's name for a lower-case key, or null when absent.
     const std::string* FindKey(const std::string& lowerKey) const;
     const KRT::Value* FindParam(const KRT::Value& params, const char* lowerKey) const;
