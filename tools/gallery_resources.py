@@ -534,50 +534,165 @@ def empty_page(portrait):
     return page
 
 
-# ---- viewer pages (plain) -------------------------------------------------------------------
-# Plain pages for the photo, story and video viewers with the controls their scenes look up,
-# so that the scenes can be entered; the viewers' own layouts replace them.
-def viewer_page(kind, select, portrait):
-    w, h = (240, 320) if portrait else (320, 240)
-    page = Page(w, h)
-    if kind == "video":
-        page.add("Image", "background", 0, 0, w, h)
-    if kind == "story":
-        for name, x in (("story_prev", -340), ("story_cur", 0), ("story_next", 340)):
-            page.add("Image", name, x, 0, w, h)
-    else:
-        sw, sh = (CGALLERY_COVER if kind == "video" else CGALLERY_PREVIEW)
-        sx, sy = (w - sw) // 2, (h - BUTTON - 8 - sh) // 2
-        for name, x in (("photo_prev", sx - w), ("photo_cur", sx), ("photo_next", sx + w)):
-            page.add("Image", name, x, sy, sw, sh)
+# ---- viewers ------------------------------------------------------------------------------------
+# The photo, story and video viewers. The photo and story slots are whole pages side by side, so
+# that a move of one page width (340 for stories: the slots stand 20 pixels apart) brings the
+# neighbour exactly where the current picture was. The video viewer shows covers (CGalleryIO's
+# covers fit 160 x 120) on an opaque background that hides the video plane while no video plays;
+# its cover slots stand one screen width apart too, the current one near the left edge so that
+# a drag has the same give either way.
+CGALLERY_PREVIEW = (200, 150)   # CGalleryIO's preview and cover boxes
+CGALLERY_COVER = (160, 120)
+PLAY = 64                       # the video viewer's play / pause button
+SEEK_X, SEEK_Y, SEEK_W, SEEK_H = 8, 174, 256, 12
+MARKER_W, MARKER_H = 16, 22
+COVER_X, COVER_Y = 8, 36
+PROGRESS_DIR = ("UI", "UITextureOutOfPage", "progress_bar")
+
+
+def glyph_pause(c, cx, cy, size, colour):
+    s = size / 20.0
+    c.rounded(cx - 6 * s, cy - 7 * s, cx - 1.8 * s, cy + 7 * s, 1.2 * s, fill=colour)
+    c.rounded(cx + 1.8 * s, cy - 7 * s, cx + 6 * s, cy + 7 * s, 1.2 * s, fill=colour)
+
+
+def media_button(top, bottom, glyph, pressed):
+    """The big round play or pause button of the video viewer."""
+    c = Canvas(PLAY, PLAY)
+    inset = 3 if pressed else 0
+    if pressed:
+        top = tuple(int(v * 0.78) for v in top)
+        bottom = tuple(int(v * 0.78) for v in bottom)
+    c.ellipse(2, 5, PLAY - 2, PLAY, fill=(0, 0, 0, 90))
+    c.vertical_gradient(2 + inset, 2 + inset, PLAY - 2 - inset, PLAY - 3 - inset, top, bottom,
+                        (PLAY - 4) / 2)
+    c.ellipse(2 + inset, 2 + inset, PLAY - 2 - inset, PLAY - 3 - inset, outline=WHITE, width=3)
+    glyph(c, PLAY / 2 + (1.5 if glyph is glyph_play else 0), PLAY / 2 - 0.5, 34 - inset, WHITE)
+    return c.result()
+
+
+def video_background():
+    """A narrow vertical gradient: the page stretches it over the whole screen."""
+    img = Image.new("RGBA", (1, 2))
+    img.putdata([(44, 30, 78, 255), (14, 12, 28, 255)])
+    return img.resize((4, 240), Image.BILINEAR)
+
+
+def seek_track():
+    c = Canvas(SEEK_W, SEEK_H)
+    c.rounded(0, 0, SEEK_W, SEEK_H, SEEK_H / 2, fill=(255, 255, 255, 70))
+    c.rounded(0, 0, SEEK_W, SEEK_H, SEEK_H / 2, outline=(255, 255, 255, 160), width=1.2)
+    return c.result()
+
+
+def seek_full():
+    c = Canvas(SEEK_W, SEEK_H)
+    w, h = (SEEK_W - 2) * SS, (SEEK_H - 2) * SS
+    grad = Image.new("RGBA", (2, 1))
+    grad.putdata([(120, 200, 255, 255), (181, 110, 255, 255)])
+    grad = grad.resize((w, h), Image.BILINEAR)
+    mask = Image.new("L", (w, h), 0)
+    ImageDraw.Draw(mask).rounded_rectangle([0, 0, w - 1, h - 1], radius=(SEEK_H - 2) / 2 * SS,
+                                           fill=255)
+    c.img.paste(grad, (1 * SS, 1 * SS), mask)
+    return c.result()
+
+
+def seek_marker():
+    c = Canvas(MARKER_W, MARKER_H)
+    c.ellipse(1, 4, MARKER_W - 1, MARKER_H - 2 + 2, fill=(0, 0, 0, 80))
+    c.ellipse(1, 3, MARKER_W - 1, MARKER_H - 3, fill=WHITE)
+    c.ellipse(4, 6, MARKER_W - 4, MARKER_H - 6, fill=(124, 58, 237, 255))
+    return c.result()
+
+
+def viewer_textures():
+    """Pictures of the viewer pages (res/UI/UITexture) and of the seek bar (progress_bar)."""
+    violet = ((170, 120, 255), (110, 60, 220))
+    tex = {}
+    # Platform type 4 names, and the names of platform types 3 and 5.
+    for play, pause, pressed in (("Zuno_button_play_norm", "Zuno_button_pause_norm", False),
+                                 ("Zuno_button_play_press", "Zuno_button_pause_press", True),
+                                 ("button_play_normal", "button_pause_normal", False),
+                                 ("button_play_selected", "button_pause_pressed", True)):
+        tex[play] = media_button(*violet, glyph_play, pressed)
+        tex[pause] = media_button(*violet, glyph_pause, pressed)
+    tex["Zuno_video_viewer_bg"] = video_background()
+    tex["Zuno_video_viewer_track"] = seek_track()
+    bar = {"Zuno_video_viewer_seek_bar_full": seek_full(),
+           "Zuno_video_viewer_seek_bar_marker": seek_marker()}
+    return tex, bar
+
+
+def write_viewer_textures(res):
+    tex, bar = viewer_textures()
+    for name, img in tex.items():
+        write(os.path.join(res, "UI", "UITexture", name + ".udi"), udi_bytes(img))
+    for name, img in bar.items():
+        write(os.path.join(res, *PROGRESS_DIR, name + ".udi"), udi_bytes(img))
+    return {name: img.size for name, img in tex.items()}
+
+
+def viewer_buttons(page, w, h, select, spread):
+    """back at the left, delete at the right, the select answers between them."""
     bottom = h - BUTTON - 4
-    page.add("ImageButton", "back", 8, bottom, BUTTON, BUTTON,
+    page.add("ImageButton", "back", 8, bottom, BUTTON, BUTTON, slide(40),
              NormalBackground="Zuno_gallery_btn_back",
              PressedBackground="Zuno_gallery_btn_back_pressed")
-    if kind == "video":
-        page.add("Image", "time_blue", 56, bottom - 16, w - 112, BAR_H,
-                 NormalBackground="Zuno_gallery_membar")
-        page.add("Label", "text_time", w - 56, bottom - 22, 48, 16)
-        page.add("ImageButton", "video_control", 60 if select else (w - BUTTON) // 2, bottom,
-                 BUTTON, BUTTON,
-                 NormalBackground="Zuno_gallery_btn_play",
-                 PressedBackground="Zuno_gallery_btn_play_pressed")
     if select:
-        mid = w // 2 if kind != "video" else w // 2 + 20
-        page.add("ImageButton", "select_ok", mid - 4 - ANSWER, bottom, ANSWER, ANSWER,
-                 NormalBackground="Zuno_gallery_btn_yes",
+        mid = w // 2
+        page.add("ImageButton", "select_ok", mid - spread - ANSWER, bottom, ANSWER, ANSWER,
+                 slide(40), NormalBackground="Zuno_gallery_btn_yes",
                  PressedBackground="Zuno_gallery_btn_yes_pressed")
-        page.add("ImageButton", "select_no", mid + 4, bottom, ANSWER, ANSWER,
+        page.add("ImageButton", "select_no", mid + spread, bottom, ANSWER, ANSWER, slide(40),
                  NormalBackground="Zuno_gallery_btn_no",
                  PressedBackground="Zuno_gallery_btn_no_pressed")
-    page.add("ImageButton", "delete", w - 8 - BUTTON, bottom, BUTTON, BUTTON,
+    page.add("ImageButton", "delete", w - 8 - BUTTON, bottom, BUTTON, BUTTON, slide(40),
              NormalBackground="Zuno_gallery_btn_trash",
              PressedBackground="Zuno_gallery_btn_trash_pressed")
+
+
+def photo_page(select, portrait):
+    w, h = (240, 320) if portrait else (320, 240)
+    page = Page(w, h)
+    for name, x in (("photo_prev", -w), ("photo_cur", 0), ("photo_next", w)):
+        page.add("Image", name, x, 0, w, h)
+    viewer_buttons(page, w, h, select, 4)
     return page
 
 
-CGALLERY_PREVIEW = (200, 150)   # CGalleryIO's preview and cover boxes
-CGALLERY_COVER = (160, 120)
+def story_page(select):
+    page = Page(320, 240)
+    for name, x in (("story_prev", -340), ("story_cur", 0), ("story_next", 340)):
+        page.add("Image", name, x, 0, 320, 240)
+    viewer_buttons(page, 320, 240, select, 4)
+    return page
+
+
+def video_page(select):
+    w, h = 320, 240
+    page = Page(w, h)
+    page.add("Image", "background", 0, 0, w, h, NormalBackground="Zuno_video_viewer_bg")
+    page.add("Image", "mask", 0, 0, w, h)   # the frame of platform types 3 and 5: none here
+    cw, ch = CGALLERY_COVER
+    for name, x in (("photo_prev", COVER_X - w), ("photo_cur", COVER_X), ("photo_next", COVER_X + w)):
+        page.add("Image", name, x, COVER_Y, cw, ch)
+    page.add("Image", "time_blue", SEEK_X, SEEK_Y, SEEK_W, SEEK_H,
+             NormalBackground="Zuno_video_viewer_track")
+    page.add("Label", "text_time", SEEK_X + SEEK_W - 4, SEEK_Y - 17, 48, 16, Content="00:00")
+    # The play button stands beside the cover; while a video plays it is dimmed over it.
+    px = COVER_X + cw + (w - COVER_X - cw - PLAY) // 2
+    py = COVER_Y + (ch - PLAY) // 2
+    dim = [("in", [key(0.0, opacity=0.0), key(IN_TIME)]),
+           ("out", [key(0.0), key(OUT_TIME, opacity=0.0)]),
+           ("playStart", [key(0.0), key(0.25, opacity=0.6)]),
+           ("playStop", [key(0.0, opacity=0.6), key(0.25)])]
+    page.add("ImageButton", "video_control", px, py, PLAY, PLAY, dim,
+             NormalBackground="Zuno_button_play_norm",
+             PressedBackground="Zuno_button_play_press")
+    viewer_buttons(page, w, h, select, 16)
+    return page
+
 
 PAGES = {
     "GalleryMain.xml": lambda: grid_page(False),
@@ -586,14 +701,14 @@ PAGES = {
     "DeletePopUpVert.xml": lambda: delete_page(True),
     "EmptyPopUp.xml": lambda: empty_page(False),
     "EmptyPopUpVert.xml": lambda: empty_page(True),
-    "PhotoViewer.xml": lambda: viewer_page("photo", False, False),
-    "PhotoViewerVert.xml": lambda: viewer_page("photo", False, True),
-    "PhotoViewerSelect.xml": lambda: viewer_page("photo", True, False),
-    "PhotoViewerSelectVert.xml": lambda: viewer_page("photo", True, True),
-    "StoryViewer.xml": lambda: viewer_page("story", False, False),
-    "StoryViewerSelect.xml": lambda: viewer_page("story", True, False),
-    "VideoViewer.xml": lambda: viewer_page("video", False, False),
-    "VideoViewerSelect.xml": lambda: viewer_page("video", True, False),
+    "PhotoViewer.xml": lambda: photo_page(False, False),
+    "PhotoViewerVert.xml": lambda: photo_page(False, True),
+    "PhotoViewerSelect.xml": lambda: photo_page(True, False),
+    "PhotoViewerSelectVert.xml": lambda: photo_page(True, True),
+    "StoryViewer.xml": lambda: story_page(False),
+    "StoryViewerSelect.xml": lambda: story_page(True),
+    "VideoViewer.xml": lambda: video_page(False),
+    "VideoViewerSelect.xml": lambda: video_page(True),
 }
 
 
@@ -758,6 +873,7 @@ def main():
         sys.exit(__doc__)
     res = args[0]
     sizes = write_textures(res)
+    sizes.update(write_viewer_textures(res))
     pages = {name: make() for name, make in PAGES.items()}
     for name, page in pages.items():
         write(os.path.join(res, "UI", "Page", name), page.xml())

@@ -181,16 +181,35 @@ std::shared_ptr<const AudioPcm> DecodeAudioFile(const std::string& path, std::st
     return Resample(raw);
 }
 
+namespace {
+
+// The decoded clips by path, with the file's size and modification time when it was decoded.
+struct CacheEntry {
+    off_t size;
+    long long mtimeNs;
+    std::shared_ptr<const AudioPcm> pcm;
+};
+struct ClipCache {
+    std::mutex mutex;
+    std::map<std::string, CacheEntry> entries;
+};
+
+// Never destroyed, and made on first use (clips may be loaded during static initialisation).
+ClipCache& Cache()
+{
+    static ClipCache* cache = new ClipCache;
+    return *cache;
+}
+
+long long ModificationNs(const struct stat& st)
+{
+    return static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
+}
+
+} // namespace
+
 std::shared_ptr<const AudioPcm> LoadAudioClip(const std::string& path, std::string* error)
 {
-    struct Entry {
-        off_t size;
-        long long mtimeNs;
-        std::shared_ptr<const AudioPcm> pcm;
-    };
-    static std::mutex mutex;
-    static std::map<std::string, Entry>* cache = new std::map<std::string, Entry>;
-
     struct stat st;
     if (stat(path.c_str(), &st) != 0) {
         SetError(error, "file not found");
@@ -200,19 +219,31 @@ std::shared_ptr<const AudioPcm> LoadAudioClip(const std::string& path, std::stri
         SetError(error, "not a file");
         return nullptr;
     }
-    long long mtimeNs = static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
+    long long mtimeNs = ModificationNs(st);
+    ClipCache& cache = Cache();
     {
-        std::lock_guard<std::mutex> lock(mutex);
-        auto it = cache->find(path);
-        if (it != cache->end() && it->second.size == st.st_size && it->second.mtimeNs == mtimeNs)
+        std::lock_guard<std::mutex> lock(cache.mutex);
+        auto it = cache.entries.find(path);
+        if (it != cache.entries.end() && it->second.size == st.st_size && it->second.mtimeNs == mtimeNs)
             return it->second.pcm;
     }
     std::shared_ptr<const AudioPcm> pcm = DecodeAudioFile(path, error);
     if (pcm) {
-        std::lock_guard<std::mutex> lock(mutex);
-        (*cache)[path] = Entry{st.st_size, mtimeNs, pcm};
+        std::lock_guard<std::mutex> lock(cache.mutex);
+        cache.entries[path] = CacheEntry{st.st_size, mtimeNs, pcm};
     }
     return pcm;
+}
+
+bool CacheAudioClip(const std::string& path, std::shared_ptr<const AudioPcm> pcm)
+{
+    struct stat st;
+    if (!pcm || stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    ClipCache& cache = Cache();
+    std::lock_guard<std::mutex> lock(cache.mutex);
+    cache.entries[path] = CacheEntry{st.st_size, ModificationNs(st), std::move(pcm)};
+    return true;
 }
 
 void MixAudioTracks(const std::vector<const AudioTrack*>& tracks, uint32_t lengthMs,

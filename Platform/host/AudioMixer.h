@@ -27,6 +27,11 @@ std::shared_ptr<const AudioPcm> DecodeAudioFile(const std::string& path, std::st
 // played over and over are decoded once.
 std::shared_ptr<const AudioPcm> LoadAudioClip(const std::string& path, std::string* error);
 
+// Puts samples decoded elsewhere (the sound track of a video) into LoadAudioClip's cache under
+// the path of an existing file, keyed by its present size and modification time, so that
+// CAudioMPI plays them by that path. False when the file is not there or pcm is null.
+bool CacheAudioClip(const std::string& path, std::shared_ptr<const AudioPcm> pcm);
+
 // The mix sample at a clock time: floor(ms * rate / 1000).
 inline uint64_t AudioSampleAt(uint64_t ms) { return ms * kAudioMixRate / 1000; }
 

@@ -1,5 +1,6 @@
 // The content-folder archive, the media store model and the user history.
 #include "GalleryTestDevice.h"
+#include "TestMedia.h"
 
 #include "Base/MemPool.h"
 #include "BaseFramework/GameManager.h"
@@ -264,6 +265,20 @@ TEST_F(StoreTest, NewResourcesAreNumberedFromOne)
     EXPECT_EQ(store->GetResInfo(eRT_Photo, (ResID)2, false), second);
     EXPECT_TRUE(store->GetResInfoIt(eRT_Photo, 9) == store->GetResInfoList(eRT_Photo).end());
     EXPECT_EQ(store->GetResInfoList(eRT_Art).size(), 0u);
+}
+
+TEST_F(StoreTest, LookupWithThumbnailLoadsIt)
+{
+    ResInfo* photo = store->CreateNewRes(eRT_Photo);
+    ASSERT_NE(photo, nullptr);
+    device.MakeDirs("Data/Shared/Photos/Thumb");
+    WriteTestJpeg(archive->mFolderTable[4] + "qzwgphoto_thumb_1.jpg", 80, 80, 3);
+    EXPECT_EQ(store->GetResInfo(eRT_Photo, (ResID)1, false)->mThumbData, nullptr);
+    ResInfo* loaded = store->GetResInfo(eRT_Photo, (ResID)1, true);
+    ASSERT_EQ(loaded, photo);
+    EXPECT_NE(loaded->mThumbData, nullptr);
+    EXPECT_EQ(loaded->mThumbWidth, 80);
+    EXPECT_EQ(loaded->mThumbHeight, 80);
 }
 
 TEST(StoreSpace, NoNewResourceWithoutTheReserve)

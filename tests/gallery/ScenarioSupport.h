@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <cstdlib>
 #include <map>
+#include <rapidxml/rapidxml.hpp>
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
@@ -124,6 +125,39 @@ protected:
     std::string device;
     std::string lastOut;
 };
+
+// The centre of a control of a page file of the title ("" page: none), in page coordinates;
+// false when the page or the control is missing.
+inline bool ControlCentre(const std::string& page, const std::string& name, int& x, int& y)
+{
+    std::string text = ReadText(TitleDir() + "res/UI/Page/" + page);
+    if (text.empty())
+        return false;
+    std::vector<char> buffer(text.begin(), text.end());
+    buffer.push_back(0);
+    rapidxml::xml_document<> doc;
+    try {
+        doc.parse<0>(buffer.data());
+    } catch (...) {
+        return false;
+    }
+    rapidxml::xml_node<>* root = doc.first_node();
+    if (!root)
+        return false;
+    auto number = [](rapidxml::xml_node<>* node, const char* attr) {
+        rapidxml::xml_attribute<>* a = node->first_attribute(attr);
+        return a ? atoi(a->value()) : 0;
+    };
+    for (rapidxml::xml_node<>* n = root->first_node(); n; n = n->next_sibling()) {
+        rapidxml::xml_attribute<>* a = n->first_attribute("Name");
+        if (a && name == a->value()) {
+            x = number(root, "x") + number(n, "x") + number(n, "Width") / 2;
+            y = number(root, "y") + number(n, "y") + number(n, "Height") / 2;
+            return true;
+        }
+    }
+    return false;
+}
 
 // The pool stayed within its 2 MiB and refused nothing; no leaks; the widget ended itself.
 inline void ExpectCleanRun(const DevsimResult& r)

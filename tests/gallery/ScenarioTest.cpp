@@ -137,6 +137,17 @@ TEST_F(GalleryScenario, ParametersThatAreNoObjectAreIgnored)
     EXPECT_EQ(answer.size(), 2u);
 }
 
+// Opens the thumbnail at (x, y) and chooses it with a tap on the "select_ok" of the viewer
+// page of select mode.
+std::string SelectScript(int x, int y, const std::string& viewerPage)
+{
+    std::string script = "@30 tap " + std::to_string(x) + " " + std::to_string(y) + "\n";
+    int sx = 0, sy = 0;
+    EXPECT_TRUE(ControlCentre(viewerPage, "select_ok", sx, sy)) << viewerPage;
+    script += "@80 tap " + std::to_string(sx) + " " + std::to_string(sy) + "\n";
+    return script;
+}
+
 // ---- paging ---------------------------------------------------------------------------------
 
 class PagingScenario : public GalleryScenario {
@@ -211,6 +222,24 @@ TEST_P(PlatformKeys, TurnThePageByThePlatformsKeyTable)
 INSTANTIATE_TEST_SUITE_P(Types, PlatformKeys,
                          ::testing::Values(KeyCase{"type5", 5, 80}, KeyCase{"type4", 4, 40}),
                          [](const ::testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
+
+TEST_F(PagingScenario, BinTouchedTwiceUnmarksAndLeavingAThumbnailDrags)
+{
+    DevsimResult r = Run("unmark", params, "unmark.txt");
+    ExpectCleanRun(r);
+    EXPECT_EQ(Only(Sounds(), "SFX_"),
+              std::vector<std::string>({"SFX_SELECT", "SFX_SELECT", "SFX_GALLERY_SWIPE", "SFX_BACK"}));
+    EXPECT_EQ(r.output.find("[PhotoViewer] ENTER()"), std::string::npos);
+    EXPECT_TRUE(MatchesReference(lastOut + "unmarked.png", "gallery_grid.png"));
+}
+
+TEST_F(PagingScenario, SuspendAndResumeKeepTheGrid)
+{
+    DevsimResult r = Run("suspend", params, "suspend.txt");
+    ExpectCleanRun(r);
+    EXPECT_TRUE(MatchesReference(lastOut + "page2.png", "gallery_grid_page2.png"));
+    EXPECT_EQ(Only(Sounds(), "SFX_"), std::vector<std::string>({"SFX_GALLERY_SWIPE", "SFX_BACK"}));
+}
 
 // ---- deletion ---------------------------------------------------------------------------------
 
@@ -300,7 +329,7 @@ TEST_F(GalleryScenario, SelectionWritesTheChosenFileIntoTheAnswer)
     std::string folder = Folder("Data/Test/Nine");
     std::vector<std::string> photos = WriteTestPhotos(folder.substr(0, folder.size() - 1), 9);
     DevsimResult r = Run("select", "{\"gallerymode\": 0, \"folderpath\": \"" + folder + "\", \"basename\": \"old\"}",
-                         "select.txt");
+                         SelectScript(198, 76, "PhotoViewerSelect.xml"));
     ExpectCleanRun(r);
     KRT::Value answer = Answer();
     EXPECT_EQ(answer["filename"].asString(), photos[2]);
@@ -316,7 +345,7 @@ TEST_F(GalleryScenario, SelectionKeepsTheErrorsOfMissingFolders)
     std::vector<std::string> photos = WriteTestPhotos(folder.substr(0, folder.size() - 1), 9);
     std::string missing = device + "Data/Test/Gone";
     DevsimResult r = Run("select-error", "{\"gallerymode\": 0, \"folderpathlist\": [\"" + folder + "\", \"" + missing + "\"]}",
-                         "select.txt");
+                         SelectScript(198, 76, "PhotoViewerSelect.xml"));
     ExpectCleanRun(r);
     KRT::Value answer = Answer();
     EXPECT_EQ(answer["filename"].asString(), photos[2]);
@@ -355,6 +384,49 @@ TEST_F(GalleryScenario, PageControlsReactToTouch)
     EXPECT_EQ(r.run["closedBy"].asString(), "app");
     EXPECT_TRUE(MatchesReference(lastOut + "full-bar.png", "gallery_grid_full_bar.png"));
 }
+
+// Each gallery mode opens its own viewer and comes back to the grid; in select mode the
+// viewer's "select_ok" chooses the item.
+struct ViewerCase {
+    const char* name;
+    int mode;
+    const char* viewer;      // its entry line
+    const char* selectPage;  // the page of its select scene
+};
+
+class ViewerScenario : public GalleryScenario, public ::testing::WithParamInterface<ViewerCase> {};
+
+TEST_P(ViewerScenario, OpensTheItemAndReturns)
+{
+    const ViewerCase& c = GetParam();
+    DevsimResult r = Run(c.name, "{\"gallerymode\": " + std::to_string(c.mode) + ", \"selectmode\": 0}", "viewer.txt");
+    ExpectCleanRun(r);
+    EXPECT_NE(r.output.find(std::string("[") + c.viewer + "] ENTER()"), std::string::npos) << r.output;
+    EXPECT_EQ(Answer()["filename"].asString(), "");
+    EXPECT_EQ(Only(Sounds(), "SFX_"), std::vector<std::string>({"SFX_GALLERY_SELECT", "SFX_BACK", "SFX_BACK"}));
+}
+
+TEST_P(ViewerScenario, SelectsTheItemInSelectMode)
+{
+    const ViewerCase& c = GetParam();
+    DevsimResult r = Run(std::string(c.name) + "-select", "{\"gallerymode\": " + std::to_string(c.mode) + "}",
+                         SelectScript(44, 76, c.selectPage));
+    ExpectCleanRun(r);
+    KRT::Value answer = Answer();
+    std::string file = answer["filename"].asString();
+    ASSERT_FALSE(file.empty());
+    EXPECT_EQ(access(file.c_str(), F_OK), 0) << file;
+    EXPECT_EQ(answer["folderpath"].asString() + answer["basename"].asString(), file);
+    EXPECT_EQ(answer["folderpath"].asString().back(), '/');
+    EXPECT_EQ(answer["error"].asString(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, ViewerScenario,
+                         ::testing::Values(ViewerCase{"photos", 0, "PhotoViewer", "PhotoViewerSelect.xml"},
+                                           ViewerCase{"videos", 1, "VideoPlayer", "VideoViewerSelect.xml"},
+                                           ViewerCase{"art", 2, "PhotoViewer", "PhotoViewerSelect.xml"},
+                                           ViewerCase{"stories", 3, "StoryViewer", "StoryViewerSelect.xml"}),
+                         [](const ::testing::TestParamInfo<ViewerCase>& info) { return std::string(info.param.name); });
 
 // ---- launch counter and spoken hints ------------------------------------------------------------
 

@@ -120,6 +120,10 @@ std::string MediaCenter::GenerateResName(EResType type, ResID id)
 std::string MediaCenter::InsertedName(const std::string& path, const char* tag, const char* folder)
 {
     std::string name = path;
+    // Only names of the store's own form ("<prefix>_<number>.<ext>") have a thumbnail or a
+    // cover; any other name (from a damaged index, say) has none.
+    if (name.rfind('_') == std::string::npos || name.rfind('.') == std::string::npos)
+        return std::string();
     std::string::size_type underscore = name.rfind('_');
     if (underscore != std::string::npos)
         name.insert(underscore, tag);
@@ -211,22 +215,22 @@ ResInfoListIt MediaCenter::GetNimboResInfoItEnd(int order)
     return it;
 }
 
-ResInfo* MediaCenter::GetResInfo(EResType type, const std::string& name, bool /*loadThumb*/)
+ResInfo* MediaCenter::GetResInfo(EResType type, const std::string& name, bool loadThumb)
 {
     CHECK_TYPE(type);
     for (ResInfo& r : mResInfoList[type]) {
         if (r.mName == name)
-            return &r;
+            return loadThumb ? ExtractThumb(&r) : &r;
     }
     return nullptr;
 }
 
-ResInfo* MediaCenter::GetResInfo(EResType type, ResID id, bool /*loadThumb*/)
+ResInfo* MediaCenter::GetResInfo(EResType type, ResID id, bool loadThumb)
 {
     CHECK_TYPE(type);
     for (ResInfo& r : mResInfoList[type]) {
         if (r.mResID == id)
-            return &r;
+            return loadThumb ? ExtractThumb(&r) : &r;
     }
     return nullptr;
 }

@@ -3,6 +3,7 @@
 // each type; it names new resources and their thumbnails and covers.
 #pragma once
 #include <SystemTypes.h>
+#include "Base/BaseTypes.h"
 
 #include <list>
 #include <string>
@@ -106,6 +107,44 @@ public:
     int GetMaxResId(EResType type) const;
     const std::string& GetResFolder(EResType type) const;
     std::string ResIdFilePath(EResType type) const;
+
+    // ---- picture processing (MediaCenterPicture.cpp, MediaCenterJpeg.cpp) ----
+    // Pixel buffers are tightly packed rows, top row first: RGB (3 bytes a pixel) or RGBA (4).
+    // Every buffer handed out here is a memory-pool block that the caller frees. BOOL results
+    // are 1 for success and 0 for failure; on failure the outputs are left as they were.
+    typedef Tovrel::Ondra::U8 uint8;
+
+    // Decodes a JPEG file at 1/scaleDenom (the library's DCT scaling: sizes rounded up, 1/8 at
+    // most; 16 halves the 1/8 picture once more). Only 3-component pictures are decoded, and
+    // only pictures whose buffers fit the memory pool.
+    BOOL ExtractJpgToRGB8(std::string& path, uint8*& data, int& width, int& height, int scaleDenom);
+    // The same, delivered as RGBA with alpha 255.
+    BOOL ExtractJpgToRGBA8(std::string& path, uint8*& data, int& width, int& height, int scaleDenom);
+    // A 32-bit (or 24-bit) TGA file as RGBA.
+    BOOL ExtractTgaToRGBA8(std::string& path, uint8*& data, int& width, int& height);
+    // Writes RGB pixels as a JPEG file of quality 80; scale (0.5, 1.0 or 2.0) sizes the stored
+    // picture relative to the pixels.
+    BOOL GenerateJpgFromRGB8(std::string& path, const uint8* rgb, int width, int height, float scale);
+    // The stored size of a JPEG file.
+    BOOL GetJpgInfo(std::string& path, int& width, int& height);
+    // A new buffer with the picture resized bilinearly; format 2 is RGBA, any other RGB.
+    uint8* ScaleBuffer(int newWidth, int newHeight, int format, int oldWidth, int oldHeight, uint8* src);
+    // Turns the picture by -270, -180, -90, 90, 180 or 270 degrees into dst (width x height
+    // pixels of 4 bytes when bytesPerPixel is 4, else 3) and gives the turned size.
+    void RotateBuf(uint8* dst, uint8* src, int& outWidth, int& outHeight, int width, int height,
+                   int angle, int bytesPerPixel);
+    // The cubic B-spline weight.
+    float KernelBSpline(float x);
+    // Load a record's thumbnail or picture on demand; a buffer that is set is kept.
+    ResInfo* ExtractThumb(ResInfo* record);
+    ResInfo* ExtractMedia(EResType type, int id);
+    void ReturnThumb(ResInfo* record);
+    void ReturnThumb(EResType type, int id);
+    void ReturnMedia(EResType type, int id);
+    // Write a record's 80 x 80 thumbnail or a video's 320 x 240 cover from full-size pixels.
+    void StoreThumbToDisk(ResInfo* record, uint8* rgb, int width, int height);
+    void StoreCoverToDisk(ResInfo* record, uint8* rgb, int width, int height);
+    // ---- end of picture processing ----
 
 private:
     std::string InsertedName(const std::string& path, const char* tag, const char* folder);

@@ -186,5 +186,5 @@ void WidgetManager::resumeStepLoadFrequency()
 
 int WidgetManager::stepLoadFrequency()
 {
-    return mStepLoadFrequency.back();
+    return mStepLoadFrequency.empty() ? 0 : mStepLoadFrequency.back();
 }

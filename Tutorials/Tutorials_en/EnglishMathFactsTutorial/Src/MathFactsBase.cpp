@@ -25,12 +25,6 @@ Glib::ustring CMathFactsBase::mQuestionMarkStr = "?";
 namespace {
 const tRect kFullScreen = {0, 320, 0, 240};
 const S32 kNoStepSeen = INT_MIN;
-
-tRect WholeOf(const CBlitBuffer& picture)
-{
-    tRect r = {0, picture.getWidth(), 0, picture.getHeight()};
-    return r;
-}
 } // namespace
 
 void AudioCallback(const void* lesson)
@@ -123,6 +117,11 @@ Glib::ustring CMathFactsBase::NumberClip(int n)
     return mAudioPath + "L_NA_" + itoa(n) + "_3.ogg";
 }
 
+Glib::ustring CMathFactsBase::PluralNumberString(int n)
+{
+    return GetNumberString((unsigned char)n) + (n == 6 ? "es" : "s");
+}
+
 U8 CMathFactsBase::TextWidth(const Glib::ustring& text)
 {
     tRect r = mFont.GetStringRect(text);
@@ -137,6 +136,71 @@ void CMathFactsBase::DrawText(const Glib::ustring& text, int x, int y)
 void CMathFactsBase::Invalidate()
 {
     mDisplay.Invalidate(0, nullptr);
+}
+
+void CMathFactsBase::FinishUpdate()
+{
+    Invalidate();
+    mKernel.TaskSleep(1);
+    CMathFactsBase::Update();
+}
+
+void CMathFactsBase::DrawWhole(CBlitBuffer& target, const CBlitBuffer& picture, int x, int y)
+{
+    tRect r = {0, picture.getWidth(), 0, picture.getHeight()};
+    target.blitFromBuffer(picture, r, x, y, true);
+}
+
+// ---- the script ------------------------------------------------------------------------------
+
+void CMathFactsBase::SetEquationText(int x, const Glib::ustring& operatorStr, int y)
+{
+    mOp1Str = itoa(x);
+    mOperatorStr = operatorStr;
+    mOp2Str = itoa(y);
+}
+
+void CMathFactsBase::AppendSpokenEquation(int x, const char* operatorClip, int y, int pauseAfterY,
+                                          const char* equalsClip, int pauseAfterEquals)
+{
+    CSequencer& s = mSequencer;
+    s.Append(AudioCallback, this);
+    s.Append(NumberClip(x));
+    s.Append(200);
+    s.Append(AudioCallback, this);
+    s.Append(Clip(operatorClip));
+    s.Append(200);
+    s.Append(AudioCallback, this);
+    s.Append(NumberClip(y));
+    s.Append(pauseAfterY);
+    s.Append(AudioCallback, this);
+    if (equalsClip) {
+        s.Append(Clip(equalsClip));
+        s.Append(pauseAfterEquals);
+        s.Append(AudioCallback, this);
+    }
+}
+
+void CMathFactsBase::AppendEnding()
+{
+    mSequencer.Append(250);
+    mSequencer.Append(Clip("L_ZEPT_TutEnd_6.ogg"));
+}
+
+bool CMathFactsBase::HighlightInTurn(S32 step, S32 first,
+                                     std::initializer_list<unsigned short> parts, bool lastEnds)
+{
+    const S32 count = S32(parts.size());
+    if (step < first || ((step - first) & 1) || (step - first) / 2 >= count) return false;
+    const S32 i = (step - first) / 2;
+    const unsigned short* part = parts.begin();
+    if (i > 0 && part[i - 1]) HiliteEquationPart(part[i - 1], false);
+    if (part[i]) HiliteEquationPart(part[i], true);
+    if (lastEnds && i == count - 1)
+        JumpStep(-1);
+    else
+        AdvanceStep(step);
+    return true;
 }
 
 // ---- equation layout and drawing -------------------------------------------------------------
@@ -172,12 +236,18 @@ void CMathFactsBase::ComputePositions(unsigned short answer, unsigned short marg
 
 void CMathFactsBase::DrawEquation(long colour, short operatorOffset, unsigned short y)
 {
+    DrawEquationLine(mScreen, colour, operatorOffset, y);
+}
+
+void CMathFactsBase::DrawEquationLine(CBlitBuffer& target, long colour, short operatorOffset,
+                                      unsigned short y)
+{
     mFont.SetFontColor(U32(colour));
-    DrawText(mOp1Str, mXop1, y);
-    DrawText(mOperatorStr, mXop, y + operatorOffset);
-    DrawText(mOp2Str, mXop2, y);
-    DrawText(mEqualsStr, mXeq, y);
-    DrawText(mUnderscoreStr, mXans, y - 5);
+    mFont.DrawString(mOp1Str, mXop1, y, target);
+    mFont.DrawString(mOperatorStr, mXop, y + operatorOffset, target);
+    mFont.DrawString(mOp2Str, mXop2, y, target);
+    mFont.DrawString(mEqualsStr, mXeq, y, target);
+    mFont.DrawString(mUnderscoreStr, mXans, y - 5, target);
 }
 
 unsigned short CMathFactsBase::EraseEquation(unsigned char kind, unsigned short left,
@@ -268,9 +338,14 @@ void CMathFactsBase::HiliteEquationPart(unsigned short mask, bool on)
 
 void CMathFactsBase::RedrawBG()
 {
-    mScreen.blitFromBuffer(mBackground, WholeOf(mBackground), 0, 0, true);
-    mScreen.blitFromBuffer(mQuitUp, WholeOf(mQuitUp), 269, 18, true);
-    mScreen.blitFromBuffer(mReplayUp, WholeOf(mReplayUp), 234, 18, true);
+    DrawBackground(mScreen);
+}
+
+void CMathFactsBase::DrawBackground(CBlitBuffer& target)
+{
+    DrawWhole(target, mBackground, 0, 0);
+    DrawWhole(target, mQuitUp, 269, 18);
+    DrawWhole(target, mReplayUp, 234, 18);
 }
 
 // ---- frame, buttons, sounds ------------------------------------------------------------------
@@ -337,7 +412,7 @@ void CMathFactsBase::PlayStandardTutorialSound(const char* name, int button)
     }
     bool downShown = false;
     if (down) {
-        mScreen.blitFromBuffer(*down, WholeOf(*down), x, 18, true);
+        DrawWhole(mScreen, *down, x, 18);
         mDisplay.Invalidate(0, &kFullScreen);
         downShown = true;
     }
@@ -347,7 +422,7 @@ void CMathFactsBase::PlayStandardTutorialSound(const char* name, int button)
     U32 start = mKernel.GetElapsedTimeAsMSecs();
     for (;;) {
         if (downShown && mKernel.GetElapsedTimeAsMSecs() - start >= 1000) {
-            mScreen.blitFromBuffer(*up, WholeOf(*up), x, 18, true);
+            DrawWhole(mScreen, *up, x, 18);
             mDisplay.Invalidate(0, &kFullScreen);
             downShown = false;
         }

@@ -14,11 +14,13 @@
 
 #include <glibmm/ustring.h>
 #include <atomic>
+#include <initializer_list>
 
 namespace MathFacts {
 const Tovrel::Ondra::U32 kWhite = 0xFFFFFFFF;
 const Tovrel::Ondra::U32 kHighlight = 0xFFF5C007;
 const unsigned short kEquationY = 163;
+const char* const kDivisionSign = "\xC3\xB7";   // U+00F7
 }
 
 class CMathFactsBase {
@@ -74,9 +76,34 @@ protected:
     static Glib::ustring Clip(const char* name);
     static Glib::ustring Clip(const Glib::ustring& name);
     static Glib::ustring NumberClip(int n);
+    // The number's word in the plural, as the clip names spell it ("Threes", "Sixes").
+    static Glib::ustring PluralNumberString(int n);
     Tovrel::Ondra::U8 TextWidth(const Glib::ustring& text);
     void DrawText(const Glib::ustring& text, int x, int y);
     void Invalidate();
+    // The end of every lesson's update: show the frame, yield, then quit and replay.
+    void FinishUpdate();
+
+    // Drawing into the screen or a lesson's private picture.
+    static void DrawWhole(CBlitBuffer& target, const CBlitBuffer& picture, int x, int y);
+    void DrawBackground(CBlitBuffer& target);
+    void DrawEquationLine(CBlitBuffer& target, long colour, short operatorOffset,
+                          unsigned short y);
+
+    // The equation's three texts.
+    void SetEquationText(int x, const Glib::ustring& operatorStr, int y);
+    // Queues the equation read word by word with a marker before each word: x, the operator
+    // clip and y, 200 ms after the first two and pauseAfterY after y, then a marker; with an
+    // equals clip, that clip, its pause and one more marker follow.
+    void AppendSpokenEquation(int x, const char* operatorClip, int y, int pauseAfterY,
+                              const char* equalsClip = nullptr, int pauseAfterEquals = 0);
+    // The close of every script: a pause and the tutorial's end sound.
+    void AppendEnding();
+    // Follows a reading of the equation: at step first + 2i the part lit before goes back to
+    // white and parts[i] lights up (0 lights nothing). The step moves on; after the last entry
+    // the lesson ends instead when lastEnds. False when the step is not one of these.
+    bool HighlightInTurn(Tovrel::Ondra::S32 step, Tovrel::Ondra::S32 first,
+                         std::initializer_list<unsigned short> parts, bool lastEnds);
 
     unsigned short mXop1, mXop, mXop2, mXeq, mXans;
     Tovrel::Ondra::CTouchEventQueue mTouchQueue;

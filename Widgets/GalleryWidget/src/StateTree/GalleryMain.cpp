@@ -876,18 +876,22 @@ void GalleryMain::DeleteItems()
     state->PushScene(eGS_DeletePopUp, eRA_Render);
 }
 
+int GalleryMain::MemBarRatio(float consumed)
+{
+    // The service may answer NaN, which counts as nothing used.
+    if (std::isnan(consumed) || consumed < 0.0f)
+        consumed = 0.0f;
+    if (consumed > 1.0f)
+        consumed = 1.0f;
+    return (int)std::lround(consumed * 4096.0f);
+}
+
 void GalleryMain::UpdateMemBar()
 {
-    float v = mGalleryIO.GetSpaceConsumed();
-    // The service may answer NaN, which counts as nothing used.
-    if (std::isnan(v) || v < 0.0f)
-        v = 0.0f;
-    if (v > 1.0f)
-        v = 1.0f;
+    int ratio = MemBarRatio(mGalleryIO.GetSpaceConsumed());
     if (!mSpaceColor || !mSpace)
         return;
     mSpaceColor->SetPosition(mSpace->GetPositionX(), mSpace->GetPositionY());
-    int ratio = (int)std::lround(v * 4096.0f);
     mSpaceColor->SetPartRenderParm(true, false, ratio);
 }
 

@@ -102,6 +102,8 @@ public:
     void LaunchItem(galleryItem* item);
     void DeleteItems();
     void UpdateMemBar();
+    // The memory bar's drawn share (4096 the whole bar) of the storage in use, limited to 0..1.
+    static int MemBarRatio(float consumed);
     void AddHelpPrompt(const Glib::ustring& controlName, const Glib::ustring& soundId);
     void AddHelpPromptList(const Glib::ustring& soundId, bool special);
     void ChangeHelpPromptElement(const Glib::ustring& soundId, const Glib::ustring& controlName);

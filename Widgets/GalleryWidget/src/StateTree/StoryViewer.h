@@ -1,14 +1,128 @@
-// The story viewer (scenes of the gallery state): opened by the grid with the tapped item.
+// The full-screen story viewer (scenes 4 and 5 of the gallery state): the pages of the child's
+// story books one at a time, landscape only, each fitted within the screen. The moves are the
+// photo viewer's: drag, flick or keys to the neighbouring page, delete through the delete
+// pop-up and, in select mode, choose the page as the widget's answer.
 #pragma once
-#include "StateTree/PlainViewer.h"
+#include "HowToPlay.h"
+#include "YGUI/YGUIMenu.h"
 
-class StoryViewer : public PlainViewer {
+#include <DebugMPI.h>
+#include <GalleryIO.h>
+#include <ImageIO.h>
+#include <KernelMPI.h>
+#include <glibmm/ustring.h>
+#include <string>
+
+class CanvasLayer;
+class CanvasRender;
+class GalleryState;
+class MediaCenter;
+class ScrollAnimation;
+class YGUIImage;
+
+// The kind of a scroll: 1 next, 2 previous, -1 bounce at the last page, -2 bounce at the first
+// page, 0 slide back.
+enum tGalleryStory {
+    eGSt_BounceFirst = -2,
+    eGSt_BounceLast = -1,
+    eGSt_Rest = 0,
+    eGSt_Next = 1,
+    eGSt_Previous = 2
+};
+
+// One loaded story page, owned by the viewer; its pixels go to an image control when the page
+// is drawn (the pointer is then cleared: the control owns them).
+struct story {
+    Glib::ustring path;
+    unsigned char* pixels;   // R, G, B fitted within 320 x 240; memory-pool block
+    bool corrupt;            // neither the preview nor the file could be read
+    int width;
+    int height;
+    int index;               // position in the gallery state's content list
+    story* previous;         // neighbours, owned by the current page only
+    story* next;
+};
+
+class StoryViewer : public YGUIMenu {
 public:
-    StoryViewer(GameState* owner, const std::string& horizontalPage, const std::string& verticalPage)
-        : PlainViewer(owner, horizontalPage, verticalPage, "StoryViewer")
-    {
-    }
+    StoryViewer(GameState* owner, const std::string& page);
+    // The gallery state's table passes the (empty) vertical page name as well.
+    StoryViewer(GameState* owner, const std::string& page, const std::string& vertPage);
+    ~StoryViewer() override;
 
-    // The item of the content list to show.
-    void SetCurStory(int index) { SetCurIndex(index); }
+    void NotifyEventYGUI(ENotifyEventType type, void* message, void* control) override;
+    void EnterScene() override;
+    void SuspendScene() override;
+    void ResumeScene() override;
+    void ExitScene() override;
+    void Update(float seconds) override;
+    void BindControls() override;
+    void Out(std::string target) override;
+    void Render() override;
+
+    // The page to show: the current page and its neighbours are replaced. While the scene is
+    // not shown only the index is kept; the pages are decoded when the scene is entered.
+    void SetCurStory(int index);
+    story* GetStory(int index);
+    void DrawStory(story* page, YGUIImage* image);
+    void DrawCurStory();
+    void DeleteCurStory();
+    void StartDrag(const YGUIMessage& message);
+    void DoDrag(const YGUIMessage& message);
+    void EndDrag(const YGUIMessage& message);
+    void StartScrollAnim(tGalleryStory kind, bool overshoot, bool withSound, float speed);
+    void DoScrollAnim(float seconds);
+    void EndScrollAnim();
+
+    // The size a page picture is fitted to within 320 x 240, ratio kept, never enlarged; no
+    // side below 1.
+    static void FitPage(int sourceWidth, int sourceHeight, int& width, int& height);
+
+    // State for tests.
+    story* GetCurStory() const { return mCurStory; }
+    bool IsScrolling() const { return mScrolling; }
+
+private:
+    struct storySlot {
+        YGUIImage* image;
+        int baseX, baseY;   // the page's place of the slot's control
+    };
+
+    GalleryState* State();
+    MediaCenter& Media();
+    void SelectCurStory();
+    void PlayLimitSound();
+    void DestroyStory(story* page);
+    void DestroyCurStory();
+    storySlot* SlotOf(YGUIImage* image);
+    // Where a slot's image goes for a shift of (dx, dy), centred for a page of w x h.
+    void PlaceSlot(storySlot& slot, int dx, int dy, int w, int h);
+    void PlaceSlot(storySlot& slot, int dx, int dy, story* page);
+
+    Tovrel::Ondra::CKernelMPI mKernel;
+    Tovrel::Ondra::CDebugMPI mDebug;
+    HowToPlay mPrompts;
+    MediaCenter* mMediaCenter;
+    CGalleryIO mGalleryIO;
+    CImageIO mImageIO;
+    CanvasRender* mMyCanvasRender;
+    CanvasLayer* mCanvasMenuLayer;
+    storySlot mCurSlot;
+    storySlot mPrevSlot;
+    storySlot mNextSlot;
+    story* mCurStory;
+    int mCurIndex;   // the index last asked for (the current page's, once loaded)
+    bool mDragging;
+    int mDragStartX, mDragStartY;
+    int mDragLimit;
+    float mSwipeSpeed;
+    float mSwipeDistance;
+    int mDragOffset;
+    Tovrel::Ondra::U32 mDragStartTimeMs;
+    bool mScrolling;
+    bool mOvershoot;
+    tGalleryStory mScrollKind;
+    ScrollAnimation* mScrollAnim;
+    Glib::ustring mPressedName;
+    int mPressedX, mPressedY, mPressedWidth, mPressedHeight;
 };

@@ -1,0 +1,777 @@
+#include "StateTree/PhotoViewer.h"
+#include "StateTree/DeletePopUp.h"
+#include "StateTree/GalleryState.h"
+#include "QZ/AudioData.h"
+#include "ScrollAnimation.h"
+#include "WidgetManager.h"
+
+#include "Base/MemPool.h"
+#include "MediaCenter/MediaCenter.h"
+#include "YGUI/YGUIImage.h"
+
+#include <BaseUtils.h>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+const char* const kPath = "Widgets/GalleryWidget/src/StateTree/PhotoViewer.cpp";
+// The place the photos' pixel blocks are returned under.
+const char* const kPixelPath = "Widgets/GalleryWidget/src/StateTree/PhotoViewer";
+const char* const kMissingPicture = "res/UI/UITexture/coverMissing.jpg";
+const float kKeySpeed = 750.0f;   // pixels per second of a move started by a key or a long drag
+
+int PlaySound(const char* id)
+{
+    AudioData* audio = AudioData::Instance("");
+    return audio->PlayAudio(audio->getAudio(id, true), true);
+}
+
+Glib::ustring HintFile(const char* id)
+{
+    return AudioData::Instance("")->getAudio(id, true);
+}
+
+int AtLeastOne(int v)
+{
+    return v < 1 ? 1 : v;
+}
+
+const char* FormatName(int format)
+{
+    switch (format) {
+    case 1: return "kPixelFormatRGB4444";
+    case 2: return "kPixelFormatRGB565";
+    case 3: return "kPixelFormatARGB8888";
+    case 4: return "kPixelFormatRGB888";
+    case 5: return "kPixelFormatYUV420";
+    case 6: return "kPixelFormatYUYV422";
+    case 7: return "kPixelFormatXRGB8888";
+    default: return "Unknown";
+    }
+}
+} // namespace
+
+PhotoViewer::PhotoViewer(GameState* owner, const std::string& page, const std::string& vertPage)
+    : YGUIMenu(owner, page, vertPage), mDebug(778), mMediaCenter(nullptr),
+      mMyCanvasRender(nullptr), mCanvasMenuLayer(nullptr), mCurImage(), mPrevImage(),
+      mNextImage(), mCurPhoto(nullptr), mCurIndex(-1), mPressedX(0), mPressedY(0),
+      mPressedWidth(0), mPressedHeight(0), mW(320), mH(240), mNextKey(2), mPrevKey(3),
+      mCaptureLandscape(true), mCapturePortrait(true), mDragging(false), mDragStartX(0),
+      mDragStartY(0), mDragLimit(80), mDragOffset(0), mSwipeSpeed(0.3f), mSwipeDistance(10.0f),
+      mDragStartTime(0), mScrolling(false), mOvershoot(false), mScrollKind(eGPh_Rest),
+      mScrollAnim(nullptr)
+{
+    // The media store of the widget manager; a state built without a manager (unit tests of
+    // other scenes) takes it at the first use instead.
+    if (WidgetManager::sExists())
+        mMediaCenter = &WidgetManager::sInstance().GetMediaCenter();
+    mPlatformType = BaseUtils::Instance()->GetPlatformType();
+}
+
+PhotoViewer::~PhotoViewer()
+{
+    DestroyCurPhoto();
+    POOL_DELETE(mScrollAnim);
+    mScrollAnim = nullptr;
+}
+
+GalleryState* PhotoViewer::State()
+{
+    return static_cast<GalleryState*>(mOwner);
+}
+
+MediaCenter& PhotoViewer::Media()
+{
+    if (!mMediaCenter)
+        mMediaCenter = &WidgetManager::sInstance().GetMediaCenter();
+    return *mMediaCenter;
+}
+
+// ---- fitting ------------------------------------------------------------------------------
+
+void PhotoViewer::FitLandscape(int sourceWidth, int sourceHeight, int limit, int& width, int& height)
+{
+    const float r = (float)sourceWidth / (float)sourceHeight;
+    height = sourceHeight < limit ? sourceHeight : limit;
+    width = (int)((float)height * r);
+    // A panorama keeps its ratio within twice the landscape page's width.
+    if (width > 2 * 320) {
+        width = 2 * 320;
+        height = (int)((float)width / r);
+    }
+    width = AtLeastOne(width);
+    height = AtLeastOne(height);
+}
+
+void PhotoViewer::FitPortrait(int sourceWidth, int sourceHeight, int limit, int& width, int& height)
+{
+    const float r = (float)sourceWidth / (float)sourceHeight;
+    width = sourceWidth < limit ? sourceWidth : limit;
+    height = (int)((float)width / r);
+    // A tall strip keeps its ratio within twice the portrait page's height.
+    if (height > 2 * 320) {
+        height = 2 * 320;
+        width = (int)(r * (float)height);
+    }
+    width = AtLeastOne(width);
+    height = AtLeastOne(height);
+}
+
+void PhotoViewer::FitWithin(int sourceWidth, int sourceHeight, int maxWidth, int maxHeight,
+                            int& width, int& height)
+{
+    width = sourceWidth;
+    height = sourceHeight;
+    if ((long long)width * maxHeight > (long long)height * maxWidth) {
+        if (width > maxWidth) {
+            height = (int)((long long)height * maxWidth / width);
+            width = maxWidth;
+        }
+    } else if (height > maxHeight) {
+        width = (int)((long long)width * maxHeight / height);
+        height = maxHeight;
+    }
+    width = AtLeastOne(width);
+    height = AtLeastOne(height);
+}
+
+// ---- photos -------------------------------------------------------------------------------
+
+photo* PhotoViewer::GetPhoto(int index)
+{
+    const std::vector<Glib::ustring>& content = State()->mContentList;
+    if (index < 0 || index >= (int)content.size())
+        return nullptr;
+    photo* p = POOL_NEW(photo);
+    p->path = content[index];
+    p->landscapePixels = nullptr;
+    p->landscapeWidth = p->landscapeHeight = 0;
+    p->landscapeHanded = false;
+    p->portraitPixels = nullptr;
+    p->portraitWidth = p->portraitHeight = 0;
+    p->portraitHanded = false;
+    p->corrupt = false;
+    p->index = index;
+    p->previous = p->next = nullptr;
+    p->preview = false;
+    p->full = false;
+
+    Tovrel::Ondra::tVideoSurf surf;
+    memset(&surf, 0, sizeof(surf));
+    Glib::ustring previewPath = mGalleryIO.GetPreviewImage(p->path);
+    bool loaded = false;
+    if (!previewPath.empty() && mImageIO.Load(previewPath, surf)) {
+        p->preview = true;
+        loaded = true;
+    } else {
+        memset(&surf, 0, sizeof(surf));
+        if (mImageIO.Load(p->path, surf)) {
+            p->full = true;
+            loaded = true;
+        } else {
+            p->corrupt = true;
+            memset(&surf, 0, sizeof(surf));
+            loaded = mImageIO.Load(kMissingPicture, surf);
+        }
+    }
+    // A slot whose pictures all fail stays empty.
+    if (loaded && surf.buffer && surf.width > 0 && surf.height > 0) {
+        const int w = (int)surf.width;
+        const int h = (int)surf.height;
+        // The file itself is shown no larger than its preview would be: three photos in two
+        // sizes each, with their controls' drawing buffers, fit the pool only at that size.
+        int fw = w, fh = h;
+        if (p->full)
+            FitWithin(w, h, CGalleryIO::kPreviewMaxWidth, CGalleryIO::kPreviewMaxHeight, fw, fh);
+        const int limit = (mPlatformType == 3 || mPlatformType == 5) ? 270 : 240;
+        FitLandscape(fw, fh, limit, p->landscapeWidth, p->landscapeHeight);
+        FitPortrait(fw, fh, limit, p->portraitWidth, p->portraitHeight);
+        p->landscapePixels = Media().ScaleBuffer(p->landscapeWidth, p->landscapeHeight, 1, w, h, surf.buffer);
+        p->portraitPixels = Media().ScaleBuffer(p->portraitWidth, p->portraitHeight, 1, w, h, surf.buffer);
+        if (!p->landscapePixels)
+            p->landscapeWidth = p->landscapeHeight = 0;
+        if (!p->portraitPixels)
+            p->portraitWidth = p->portraitHeight = 0;
+    }
+    free(surf.buffer);
+    return p;
+}
+
+void PhotoViewer::DestroyPhoto(photo* p)
+{
+    if (!p)
+        return;
+    if (p->landscapePixels && !p->landscapeHanded)
+        MemPoolFree(p->landscapePixels, kPixelPath, __LINE__);
+    if (p->portraitPixels && !p->portraitHanded)
+        MemPoolFree(p->portraitPixels, kPixelPath, __LINE__);
+    p->~photo();
+    MemPoolFree(p, kPixelPath, __LINE__);
+}
+
+void PhotoViewer::DestroyCurPhoto()
+{
+    if (!mCurPhoto)
+        return;
+    DestroyPhoto(mCurPhoto->previous);
+    DestroyPhoto(mCurPhoto->next);
+    DestroyPhoto(mCurPhoto);
+    mCurPhoto = nullptr;
+}
+
+void PhotoViewer::SetCurPhoto(int index)
+{
+    DestroyCurPhoto();
+    mCurIndex = index;
+    // Without a page the photos would only be decoded again when it is loaded.
+    if (!mGrid)
+        return;
+    mCurPhoto = GetPhoto(index);
+    if (mCurPhoto) {
+        mCurPhoto->previous = GetPhoto(index - 1);
+        mCurPhoto->next = GetPhoto(index + 1);
+    }
+}
+
+void PhotoViewer::DrawPhoto(photo* p, photoImage& slot)
+{
+    if (!slot.image)
+        return;
+    if (!p) {
+        slot.image->SetImageEmpty();
+        return;
+    }
+    const bool landscape = IsHorizontal() != 0;
+    unsigned char*& pixels = landscape ? p->landscapePixels : p->portraitPixels;
+    const int w = landscape ? p->landscapeWidth : p->portraitWidth;
+    const int h = landscape ? p->landscapeHeight : p->portraitHeight;
+    bool& handed = landscape ? p->landscapeHanded : p->portraitHanded;
+    if (!handed) {
+        // Emptied first so that the new size does not scale the old picture.
+        slot.image->SetImageEmpty();
+        if (pixels) {
+            slot.image->SetSize(w, h);
+            slot.image->SetImage(pixels, w, h);
+            handed = true;
+        }
+    }
+    slot.image->SetPosition(slot.x + (slot.width - w) / 2, slot.y + (slot.height - h) / 2);
+}
+
+void PhotoViewer::DrawCurPhoto()
+{
+    if (!mCurPhoto)
+        return;
+    DrawPhoto(mCurPhoto, mCurImage);
+    DrawPhoto(mCurPhoto->previous, mPrevImage);
+    DrawPhoto(mCurPhoto->next, mNextImage);
+}
+
+void PhotoViewer::PrintPhotoInfo(photo* p)
+{
+    if (!p)
+        return;
+    Tovrel::Ondra::tVideoSurf surf;
+    memset(&surf, 0, sizeof(surf));
+    mImageIO.GetInfo(p->path, surf);
+    std::string shown;
+    if (p->preview)
+        shown += "preview";
+    if (p->full)
+        shown += "full";
+    if (p->corrupt)
+        shown += "corrupt";
+    mDebug.DebugOut(2, "[PhotoViewer] ----------------------------- Current Photo Info ----------------------------- \n");
+    mDebug.DebugOut(2, "[PhotoViewer]  --> Img Path   = '%s'\n", p->path.c_str());
+    mDebug.DebugOut(2, "[PhotoViewer]  --> Img Format = %s\n", FormatName((int)surf.format));
+    mDebug.DebugOut(2, "[PhotoViewer]  --> Img Shown  = %s\n", shown.c_str());
+    mDebug.DebugOut(2, "[PhotoViewer]  --> Img Size   = %dx%d\n", (int)surf.width, (int)surf.height);
+    mDebug.DebugOut(2, "[PhotoViewer] ------------------------------------------------------------------------------ \n");
+}
+
+// ---- scene --------------------------------------------------------------------------------
+
+void PhotoViewer::EnterScene()
+{
+    mDebug.DebugOut(2, "[PhotoViewer] ENTER()\n");
+    GalleryState* state = State();
+    mCanvasMenuLayer = state->mCanvasMenuLayer;
+    mMyCanvasRender = state->mMyCanvasRender;
+    if (!mCanvasMenuLayer)
+        BaseUtils::Assert("mCanvasMenuLayer", kPath, __LINE__, __PRETTY_FUNCTION__);
+    if (!mMyCanvasRender)
+        BaseUtils::Assert("mMyCanvasRender", kPath, __LINE__, __PRETTY_FUNCTION__);
+
+    YGUIMenu::EnterScene();
+
+    mPrompts.ClearPromptList();
+    if (YGUIControl* ok = GetControl("select_ok"))
+        mPrompts.addPrompt(HintFile("NA_HINT_SELECT_OK_PHOTO"), ok, false);
+    if (YGUIControl* no = GetControl("select_no"))
+        mPrompts.addPrompt(HintFile("NA_HINT_SELECT_NO_PHOTO"), no, false);
+    mPrompts.start();
+    PrintPhotoInfo(mCurPhoto);
+}
+
+void PhotoViewer::SuspendScene()
+{
+}
+
+bool PhotoViewer::SwitchDirection(EOrientationStatus orientation)
+{
+    bool changed = YGUIMenu::SwitchDirection(orientation);
+    if (YGUIControl* ok = GetControl("select_ok"))
+        mPrompts.ChangePromptElement(HintFile("NA_HINT_SELECT_OK_PHOTO"), ok);
+    if (YGUIControl* no = GetControl("select_no"))
+        mPrompts.ChangePromptElement(HintFile("NA_HINT_SELECT_NO_PHOTO"), no);
+    SetCurPhoto(mCurPhoto ? mCurPhoto->index : mCurIndex);
+    DrawCurPhoto();
+    return changed;
+}
+
+void PhotoViewer::BindSlot(photoImage& slot, const char* name)
+{
+    slot.image = dynamic_cast<YGUIImage*>(GetControl(name));
+    if (slot.image)
+        slot.image->SetType(eYGUIImage_RGB888);
+}
+
+void PhotoViewer::BindControls()
+{
+    BindSlot(mCurImage, "photo_cur");
+    BindSlot(mPrevImage, "photo_prev");
+    BindSlot(mNextImage, "photo_next");
+    const bool landscape = IsHorizontal() != 0;
+    photoImage* slots[3] = {&mCurImage, &mPrevImage, &mNextImage};
+    if (landscape && mCaptureLandscape) {
+        for (photoImage* s : slots) {
+            if (s->image) {
+                s->landX = s->image->GetPositionX();
+                s->landY = s->image->GetPositionY();
+                s->landWidth = s->image->GetWidth();
+                s->landHeight = s->image->GetHeight();
+            }
+        }
+        mCaptureLandscape = false;
+    }
+    if (!landscape && mCapturePortrait) {
+        for (photoImage* s : slots) {
+            if (s->image) {
+                s->portX = s->image->GetPositionX();
+                s->portY = s->image->GetPositionY();
+                s->portWidth = s->image->GetWidth();
+                s->portHeight = s->image->GetHeight();
+            }
+        }
+        mCapturePortrait = false;
+    }
+    for (photoImage* s : slots) {
+        s->x = landscape ? s->landX : s->portX;
+        s->y = landscape ? s->landY : s->portY;
+        s->width = landscape ? s->landWidth : s->portWidth;
+        s->height = landscape ? s->landHeight : s->portHeight;
+    }
+    mW = landscape ? 320 : 240;
+    mH = landscape ? 240 : 320;
+
+    // Next and previous key slots by orientation: 0 up, 1 down, 2 right, 3 left.
+    static const int kTypes35[4][2] = {{0, 1}, {2, 3}, {1, 0}, {3, 2}};
+    static const int kOthers[4][2] = {{2, 3}, {1, 0}, {3, 2}, {0, 1}};
+    int o = (int)GetOrientation();
+    if (o < 0 || o > 3)
+        o = 0;
+    const int(*keys)[2] = (mPlatformType == 3 || mPlatformType == 5) ? kTypes35 : kOthers;
+    mNextKey = keys[o][0];
+    mPrevKey = keys[o][1];
+}
+
+void PhotoViewer::Update(float seconds)
+{
+    if (mScrolling)
+        DoScrollAnim(seconds);
+    mPrompts.update(seconds, nullptr);
+    YGUIMenu::Update(seconds);
+}
+
+void PhotoViewer::Render()
+{
+    if (mCanvasMenuLayer)
+        RenderYGUI(*mCanvasMenuLayer);
+}
+
+void PhotoViewer::ExitScene()
+{
+    mDebug.DebugOut(2, "[PhotoViewer] EXIT()\n");
+    mPrompts.stop();
+    DestroyCurPhoto();
+    YGUIMenu::ExitScene();
+    mCurImage.image = mPrevImage.image = mNextImage.image = nullptr;
+    // A move still running when the scene is left (the way out plays during it) must not
+    // carry over into the next visit.
+    mScrolling = false;
+    mDragging = false;
+    mPressedName.clear();
+}
+
+void PhotoViewer::ResumeScene()
+{
+    YGUIMenu::ResumeScene();
+    GalleryState* state = State();
+    if (!state->mItemsDeleted)
+        return;
+    state->mItemsDeleted = false;
+    int index = (mCurPhoto ? mCurPhoto->index : mCurIndex) - 1;
+    if (index < 0) {
+        if (state->mContentList.empty()) {
+            state->PopScene();
+            state->PushScene(eGS_EmptyPopUp, eRA_None);
+            return;
+        }
+        index = 0;
+    }
+    SetCurPhoto(index);
+    DrawCurPhoto();
+    PrintPhotoInfo(mCurPhoto);
+}
+
+void PhotoViewer::Out(std::string /*target*/)
+{
+    GalleryState* state = State();
+    state->PopScene();
+    state->PushScene(eGS_Main, eRA_None);
+}
+
+// ---- selecting and deleting -----------------------------------------------------------------
+
+void PhotoViewer::SelectCurPhoto()
+{
+    // "filename" is emptied first; the keys are written when there is a photo.
+    State()->SelectItem(mCurPhoto ? mCurPhoto->index : -1);
+    mKernel.TaskSleep(700);
+    WidgetManager::sInstance().SetGameFinished(1);
+    mPressedName.clear();
+}
+
+void PhotoViewer::TrashCurPhoto()
+{
+    if (!mCurPhoto)
+        return;
+    GalleryState* state = State();
+    std::vector<Glib::ustring> queue(1, mCurPhoto->path);
+    static_cast<DeletePopUp*>(state->GetScene(eGS_DeletePopUp))->SetDeleteQueue(queue);
+    state->PushScene(eGS_DeletePopUp, eRA_Render);
+}
+
+// ---- input --------------------------------------------------------------------------------
+
+void PhotoViewer::NotifyEventYGUI(ENotifyEventType type, void* message, void* control)
+{
+    if (type != eNET_InputMessage || !message)
+        return;
+    const YGUIMessage& msg = *static_cast<const YGUIMessage*>(message);
+
+    switch (msg.type) {
+    case eYGUIMsg_Key:
+        if (msg.key == eYGUIKey_Back2 || msg.key == eYGUIKey_Back) {
+            PlaySound("SFX_BACK");
+            PrepareOut("back");
+        } else if (msg.key == eYGUIKey_Help) {
+            mPrompts.startAll();
+        } else if (msg.key == mNextKey) {
+            if (!mScrolling) {
+                mPrompts.stop();
+                mDragOffset = 0;
+                if (mCurPhoto && mCurPhoto->next)
+                    StartScrollAnim(eGPh_Next, true, true, kKeySpeed);
+                else
+                    StartScrollAnim(eGPh_BounceLast, true, false, kKeySpeed);
+            }
+        } else if (msg.key == mPrevKey) {
+            if (!mScrolling) {
+                mPrompts.stop();
+                mDragOffset = 0;
+                if (mCurPhoto && mCurPhoto->previous)
+                    StartScrollAnim(eGPh_Previous, false, true, kKeySpeed);
+                else
+                    StartScrollAnim(eGPh_BounceFirst, false, false, kKeySpeed);
+            }
+        }
+        break;
+
+    case eYGUIMsg_PenDown: {
+        YGUIControl* pressed = static_cast<YGUIControl*>(control);
+        if (pressed && !mScrolling) {
+            mPressedName = pressed->GetName();
+            YGUIControl* c = GetControl(mPressedName.raw());
+            mPressedX = c ? c->GetPositionX() : 0;
+            mPressedY = c ? c->GetPositionY() : 0;
+            mPressedWidth = c ? c->GetWidth() : 0;
+            mPressedHeight = c ? c->GetHeight() : 0;
+        } else {
+            StartDrag(msg);
+        }
+        break;
+    }
+
+    case eYGUIMsg_PenHeld:
+        if (mDragging)
+            DoDrag(msg);
+        if (!mPressedName.empty()) {
+            bool inside = msg.x > mPressedX && msg.x < mPressedX + mPressedWidth &&
+                          msg.y > mPressedY && msg.y < mPressedY + mPressedHeight;
+            if (!inside)
+                mPressedName.clear();
+        }
+        break;
+
+    case eYGUIMsg_PenUp:
+        if (mDragging)
+            EndDrag(msg);
+        if (mPressedName == "back" || mPressedName == "select_no") {
+            mPrompts.stop();
+            PlaySound(mPressedName == "back" ? "SFX_BACK" : "SFX_REJECT");
+            PrepareOut("back");
+            mPressedName.clear();
+        } else if (mPressedName == "delete") {
+            mPrompts.stop();
+            PlaySound("SFX_TRASH");
+            TrashCurPhoto();
+            mPressedName.clear();
+        } else if (mPressedName == "select_ok") {
+            mPrompts.stop();
+            if (mCurPhoto && !mCurPhoto->corrupt) {
+                PlaySound("SFX_CONFIRM");
+                SelectCurPhoto();
+            } else {
+                mPressedName.clear();
+            }
+        }
+        break;
+
+    default:
+        break;
+    }
+}
+
+// ---- dragging and scrolling -----------------------------------------------------------------
+
+void PhotoViewer::PlaceImage(photoImage& slot, int dx, int dy, int refWidth, int refHeight)
+{
+    if (!slot.image)
+        return;
+    slot.image->SetPosition(slot.x - dx + (refWidth - slot.image->GetWidth()) / 2,
+                            slot.y - dy + (refHeight - slot.image->GetHeight()) / 2);
+}
+
+void PhotoViewer::PlaceAtRest(photoImage& slot)
+{
+    PlaceImage(slot, 0, 0, slot.width, slot.height);
+}
+
+void PhotoViewer::StartDrag(const YGUIMessage& message)
+{
+    if (mScrolling)
+        return;
+    mDragging = true;
+    mDragOffset = 0;
+    mDragStartX = message.x;
+    mDragStartY = message.y;
+    mDragStartTime = mKernel.GetElapsedTimeAsMSecs();
+}
+
+void PhotoViewer::DoDrag(const YGUIMessage& message)
+{
+    const int d = mDragStartX - message.x;
+    const int c = mCurImage.x - d;
+    const bool hasPrev = mCurPhoto && mCurPhoto->previous;
+    const bool hasNext = mCurPhoto && mCurPhoto->next;
+    if ((!hasPrev && c > mDragLimit) || (!hasNext && c < -mDragLimit))
+        return;
+    mDragOffset = d;
+    PlaceImage(mCurImage, d, 0, mCurImage.width, mCurImage.height);
+    PlaceImage(mPrevImage, d, 0, mCurImage.width, mCurImage.height);
+    PlaceImage(mNextImage, d, 0, mCurImage.width, mCurImage.height);
+}
+
+void PhotoViewer::EndDrag(const YGUIMessage& message)
+{
+    mDragging = false;
+    const int x = message.x;
+    const int s = mDragStartX;
+    const int dx = s - x;
+    int t = (int)(mKernel.GetElapsedTimeAsMSecs() - mDragStartTime);
+    if (t <= 0)
+        t = 1;   // the clock moves between frames; a same-tick release counts as one millisecond
+    const float v = (float)dx / (float)t;
+    const float speed = (float)std::fabs(dx / (t * 0.001));
+
+    if (x < s) {
+        if (mCurPhoto && mCurPhoto->next) {
+            int nextX = mNextImage.image ? mNextImage.image->GetPositionX() : mNextImage.x;
+            if (mW - nextX >= mDragLimit) {
+                StartScrollAnim(eGPh_Next, false, true, kKeySpeed);
+                return;
+            }
+            if (v > mSwipeSpeed && (float)dx > mSwipeDistance) {
+                StartScrollAnim(eGPh_Next, false, true, speed);
+                return;
+            }
+        } else {
+            PlaySound("SFX_LIMIT");
+        }
+    } else if (x > s) {
+        if (mCurPhoto && mCurPhoto->previous) {
+            int prevX = mPrevImage.image ? mPrevImage.image->GetPositionX() : mPrevImage.x;
+            if (prevX + mW >= mDragLimit) {
+                StartScrollAnim(eGPh_Previous, true, true, kKeySpeed);
+                return;
+            }
+            if (v < -mSwipeSpeed && (float)dx < -mSwipeDistance) {
+                StartScrollAnim(eGPh_Previous, true, true, speed);
+                return;
+            }
+        } else {
+            PlaySound("SFX_LIMIT");
+        }
+    }
+    StartScrollAnim(eGPh_Rest, dx > 0, false, kKeySpeed);
+}
+
+void PhotoViewer::StartScrollAnim(tGalleryPhoto kind, bool overshoot, bool withSound, float speed)
+{
+    mScrolling = true;
+    mOvershoot = overshoot;
+    mScrollKind = kind;
+    POOL_DELETE(mScrollAnim);
+    mScrollAnim = POOL_NEW(ScrollAnimation);
+    mScrollAnim->setFps(60);
+    mScrollAnim->addFrame(FrameStruct{0.0f, 1.0f, mDragOffset, 0});
+
+    int target = 0;
+    switch (kind) {
+    case eGPh_Next: target = mW + mCurImage.x; break;
+    case eGPh_Previous: target = -mCurImage.x - mW; break;
+    case eGPh_BounceLast: target = mW / 6; break;
+    case eGPh_BounceFirst: target = -(mW / 6); break;
+    case eGPh_Rest:
+    default: target = 0; break;
+    }
+    const int distance = kind == eGPh_Rest ? std::abs(mDragOffset) : mW;
+    float g = (float)distance / speed;
+    if (!IsHorizontal()) {
+        if (kind == eGPh_Next)
+            target = target + mNextImage.x - mW;
+        else if (kind == eGPh_Previous)
+            target = target + mW - std::abs(mPrevImage.x);
+        g *= 0.75f;
+    }
+    const float t1 = (float)(0.55 * (double)g);
+    const float t2 = (float)(0.77 * (double)g);
+    if (overshoot) {
+        mScrollAnim->addFrame(FrameStruct{t1, 1.0f, target + 5, 0});
+        mScrollAnim->addFrame(FrameStruct{t2, 1.0f, target - 2, 0});
+    } else {
+        mScrollAnim->addFrame(FrameStruct{t1, 1.0f, target - 5, 0});
+        mScrollAnim->addFrame(FrameStruct{t2, 1.0f, target + 2, 0});
+    }
+    mScrollAnim->addFrame(FrameStruct{g, 1.0f, target, 0});
+    mScrollAnim->startAnim();
+    if (withSound)
+        PlaySound("SFX_GALLERY_SWIPE");
+}
+
+void PhotoViewer::DoScrollAnim(float seconds)
+{
+    FrameStruct* frame = mScrollAnim ? mScrollAnim->doAnim(seconds) : nullptr;
+    if (!frame) {
+        EndScrollAnim();
+        return;
+    }
+    PlaceImage(mCurImage, frame->x, frame->y, mCurImage.width, mCurImage.height);
+    PlaceImage(mPrevImage, frame->x, frame->y, mPrevImage.width, mPrevImage.height);
+    PlaceImage(mNextImage, frame->x, frame->y, mNextImage.width, mNextImage.height);
+}
+
+void PhotoViewer::EndScrollAnim()
+{
+    mScrolling = false;
+    switch (mScrollKind) {
+    case eGPh_Next:
+        if (mCurPhoto && mCurPhoto->next) {
+            mDebug.DebugOut(2, "[PhotoViewer] Moving to Next Photo!\n");
+            photo* old = mCurPhoto;
+            photo* now = old->next;
+            DestroyPhoto(old->previous);
+            old->previous = nullptr;
+            old->next = nullptr;
+            now->previous = old;
+            now->next = nullptr;
+            mCurPhoto = now;
+            mCurIndex = now->index;
+            YGUIImage* fromNext = mNextImage.image;
+            YGUIImage* fromCur = mCurImage.image;
+            YGUIImage* fromPrev = mPrevImage.image;
+            mCurImage.image = fromNext;
+            mPrevImage.image = fromCur;
+            mNextImage.image = fromPrev;
+            PlaceAtRest(mCurImage);
+            PlaceAtRest(mPrevImage);
+            PlaceAtRest(mNextImage);
+            // The old previous picture goes before the new neighbour is decoded.
+            if (mNextImage.image)
+                mNextImage.image->SetImageEmpty();
+            now->next = GetPhoto(now->index + 1);
+            DrawPhoto(now->next, mNextImage);
+            PrintPhotoInfo(mCurPhoto);
+        }
+        break;
+    case eGPh_Previous:
+        if (mCurPhoto && mCurPhoto->previous) {
+            mDebug.DebugOut(2, "[PhotoViewer] Moving to Previous Photo!\n");
+            photo* old = mCurPhoto;
+            photo* now = old->previous;
+            DestroyPhoto(old->next);
+            old->previous = nullptr;
+            old->next = nullptr;
+            now->next = old;
+            now->previous = nullptr;
+            mCurPhoto = now;
+            mCurIndex = now->index;
+            YGUIImage* fromPrev = mPrevImage.image;
+            YGUIImage* fromCur = mCurImage.image;
+            YGUIImage* fromNext = mNextImage.image;
+            mCurImage.image = fromPrev;
+            mNextImage.image = fromCur;
+            mPrevImage.image = fromNext;
+            PlaceAtRest(mCurImage);
+            PlaceAtRest(mPrevImage);
+            PlaceAtRest(mNextImage);
+            if (mPrevImage.image)
+                mPrevImage.image->SetImageEmpty();
+            now->previous = GetPhoto(now->index - 1);
+            DrawPhoto(now->previous, mPrevImage);
+            PrintPhotoInfo(mCurPhoto);
+        }
+        break;
+    case eGPh_BounceLast:
+        PlaceAtRest(mCurImage);
+        PlaceAtRest(mPrevImage);
+        PlaceAtRest(mNextImage);
+        if (mNextImage.image)
+            mNextImage.image->SetImageEmpty();
+        PlaySound("SFX_LIMIT");
+        break;
+    case eGPh_BounceFirst:
+        PlaceAtRest(mCurImage);
+        PlaceAtRest(mPrevImage);
+        PlaceAtRest(mNextImage);
+        if (mPrevImage.image)
+            mPrevImage.image->SetImageEmpty();
+        PlaySound("SFX_LIMIT");
+        break;
+    case eGPh_Rest:
+    default:
+        break;
+    }
+}
