@@ -1,10 +1,11 @@
 #!/usr/bin/python3
 """Makes the gallery's title-folder resources under Widgets/GalleryWidget/res/:
 
-  UI/Page/*.xml            the page files of the thumbnail grid and the two pop-ups
+  UI/Page/*.xml            the page files of the thumbnail grid, the two pop-ups and the viewers
   UI/Page/AudioMap.json    sound identifier -> Ogg file per locale
   UI/UITexture/*.udi       the textures the pages and the grid use (zlib-compressed RGBA)
   UI/UITexture/*.jpg       the missing-thumbnail and missing-cover pictures
+  UI/UITextureOutOfPage/progress_bar/*.udi   the video viewer's seek bar
   Sound/Ogg/ZunoOgg/*.ogg  spoken hints (espeak-ng) and interface sounds (sox), by oggenc
   Sound/GallaryApp.soundproject
 
@@ -546,6 +547,7 @@ CGALLERY_COVER = (160, 120)
 PLAY = 64                       # the video viewer's play / pause button
 SEEK_X, SEEK_Y, SEEK_W, SEEK_H = 8, 174, 256, 12
 MARKER_W, MARKER_H = 16, 22
+PLATE_X, PLATE_Y, PLATE_W, PLATE_H = SEEK_X + SEEK_W + 6, SEEK_Y - 4, 44, 20   # under the label
 COVER_X, COVER_Y = 8, 36
 PROGRESS_DIR = ("UI", "UITextureOutOfPage", "progress_bar")
 
@@ -606,6 +608,12 @@ def seek_marker():
     return c.result()
 
 
+def time_plate():
+    c = Canvas(PLATE_W, PLATE_H)
+    c.rounded(0, 0, PLATE_W, PLATE_H, 6, fill=(0, 0, 0, 150))
+    return c.result()
+
+
 def viewer_textures():
     """Pictures of the viewer pages (res/UI/UITexture) and of the seek bar (progress_bar)."""
     violet = ((170, 120, 255), (110, 60, 220))
@@ -619,6 +627,7 @@ def viewer_textures():
         tex[pause] = media_button(*violet, glyph_pause, pressed)
     tex["Zuno_video_viewer_bg"] = video_background()
     tex["Zuno_video_viewer_track"] = seek_track()
+    tex["Zuno_video_viewer_time_plate"] = time_plate()
     bar = {"Zuno_video_viewer_seek_bar_full": seek_full(),
            "Zuno_video_viewer_seek_bar_marker": seek_marker()}
     return tex, bar
@@ -679,7 +688,10 @@ def video_page(select):
         page.add("Image", name, x, COVER_Y, cw, ch)
     page.add("Image", "time_blue", SEEK_X, SEEK_Y, SEEK_W, SEEK_H,
              NormalBackground="Zuno_video_viewer_track")
-    page.add("Label", "text_time", SEEK_X + SEEK_W - 4, SEEK_Y - 17, 48, 16, Content="00:00")
+    # The time label is white text drawn over the playing video: a dark plate keeps it legible.
+    page.add("Image", "time_plate", PLATE_X, PLATE_Y, PLATE_W, PLATE_H,
+             NormalBackground="Zuno_video_viewer_time_plate")
+    page.add("Label", "text_time", PLATE_X - 6, PLATE_Y - 13, PLATE_W, PLATE_H, Content="00:00")
     # The play button stands beside the cover; while a video plays it is dimmed over it.
     px = COVER_X + cw + (w - COVER_X - cw - PLAY) // 2
     py = COVER_Y + (ch - PLAY) // 2

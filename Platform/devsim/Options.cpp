@@ -1,5 +1,6 @@
 // Reading the simulator's command line.
 #include "Options.h"
+#include <unistd.h>
 #include "Script.h"
 
 #include <climits>
@@ -8,6 +9,16 @@
 #include <vector>
 
 namespace devsim {
+
+// A path relative to the current directory made absolute; "" stays "".
+static std::string Absolute(const std::string& path)
+{
+    if (path.empty() || path[0] == '/') return path;
+    char cwd[4096];
+    if (!getcwd(cwd, sizeof cwd)) return path;
+    return std::string(cwd) + "/" + path;
+}
+
 
 const char* Usage()
 {
@@ -75,6 +86,10 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string* error)
     }
     if (o.help) return true;
     if (o.app.empty()) return fail("missing --app PLUGIN.so");
+    // The plug-in changes the working directory, so every path is taken from where devsim
+    // was started (and a bare plug-in name is not looked up on the library path).
+    for (std::string* path : {&o.app, &o.device, &o.params, &o.script, &o.out})
+        *path = Absolute(*path);
     if (!o.params.empty() && o.hasTutorial) return fail("--params and --tutorial exclude each other");
     return true;
 }

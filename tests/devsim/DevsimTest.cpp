@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <sstream>
 
@@ -75,6 +76,25 @@ TEST(DevsimRun, FillAppPopsAfterItsFramesAndShowsItsPlane)
     EXPECT_TRUE(MatchesReference(t.file("out/second.png"), "devsim_fill.png"));
     // The parameter object comes back even from an application that keeps no share of it.
     EXPECT_EQ("{\n  \"popAfter\": 3\n}\n", ReadText(t.file("out/answer.json")));
+}
+
+TEST(DevsimRun, RelativePathsAreTakenFromWhereDevsimStarted)
+{
+    TempDir t;
+    WriteText(t.file("params.json"), "{\"popAfter\": 2}");
+    WriteText(t.file("script.txt"), "@1 shot first\n");
+    char cwd[4096];
+    ASSERT_NE(nullptr, getcwd(cwd, sizeof cwd));
+    ASSERT_EQ(0, chdir(t.path().c_str()));
+    // The fixture changes its working directory in Enter, as titles do.
+    DevsimResult r = RunDevsim({"--app", Fixture("DevsimFill"), "--params", "params.json",
+                                "--script", "script.txt", "--out", "rel-out"});
+    ASSERT_EQ(0, chdir(cwd));
+    EXPECT_EQ(0, r.exitCode) << r.output;
+    EXPECT_TRUE(Exists(t.file("rel-out/run.json")));
+    EXPECT_TRUE(Exists(t.file("rel-out/first.png")));
+    EXPECT_TRUE(Exists(t.file("rel-out/final.png")));
+    EXPECT_TRUE(Exists(t.file("rel-out/answer.json")));
 }
 
 TEST(DevsimRun, PopDuringEnterRunsNoFrame)

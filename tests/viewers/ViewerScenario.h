@@ -186,7 +186,7 @@ protected:
                 rate = u32(at + 12);
                 bytesPerFrame = (uint32_t)(uint8_t)b[at + 20] | (uint32_t)(uint8_t)b[at + 21] << 8;
             } else if (tag == "data" && rate && bytesPerFrame) {
-                return (int)((uint64_t)size / bytesPerFrame * 1000 / rate);
+                return (int)(((uint64_t)size / bytesPerFrame * 1000 + rate / 2) / rate);
             }
             at += 8 + size + (size & 1);
         }

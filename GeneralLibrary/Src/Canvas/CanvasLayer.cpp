@@ -53,6 +53,16 @@ void CanvasLayer::Clear()
 
 void CanvasLayer::SetVisible(int visible) { mVisible = visible; }
 
+bool CanvasLayer::ClipToLayer(int x, int y, int sourceX, int sourceY, int width, int height,
+                              const unsigned char* pixels, int sourceWidth, int sourceHeight,
+                              int orientation, Clip* clip) const
+{
+    int lw, lh;
+    return mBuffer && pixels && LogicalExtent(orientation, mWidth, mHeight, &lw, &lh) &&
+           ClipPicture(x, y, sourceX, sourceY, width, height, sourceWidth, sourceHeight, lw, lh,
+                       clip);
+}
+
 void CanvasLayer::Draw_Image_RGBA8888(int x, int y, int width, int height,
                                       const unsigned char* pixels, int sourceWidth,
                                       int sourceHeight, float alpha, int orientation)
@@ -65,12 +75,9 @@ void CanvasLayer::Draw_Image_RGBA8888(int x, int y, int sourceX, int sourceY, in
                                       int height, const unsigned char* pixels, int sourceWidth,
                                       int sourceHeight, float alpha, int orientation)
 {
-    int lw, lh;
     Clip c;
-    if (!mBuffer || !pixels || alpha == 0.0f ||
-        !LogicalExtent(orientation, mWidth, mHeight, &lw, &lh) ||
-        !ClipPicture(x, y, sourceX, sourceY, width, height, sourceWidth, sourceHeight, lw, lh,
-                     &c))
+    if (alpha == 0.0f || !ClipToLayer(x, y, sourceX, sourceY, width, height, pixels, sourceWidth,
+                                      sourceHeight, orientation, &c))
         return;
     const unsigned u = AlphaToByte(alpha, 255.0f);
     DrawRows(mBuffer, mWidth, mHeight, orientation, c, pixels, 4, sourceWidth, true,
@@ -89,11 +96,9 @@ void CanvasLayer::Draw_Image_RGB888(int x, int y, int sourceX, int sourceY, int 
                                     int height, const unsigned char* pixels, int sourceWidth,
                                     int sourceHeight, int orientation)
 {
-    int lw, lh;
     Clip c;
-    if (!mBuffer || !pixels || !LogicalExtent(orientation, mWidth, mHeight, &lw, &lh) ||
-        !ClipPicture(x, y, sourceX, sourceY, width, height, sourceWidth, sourceHeight, lw, lh,
-                     &c))
+    if (!ClipToLayer(x, y, sourceX, sourceY, width, height, pixels, sourceWidth, sourceHeight,
+                     orientation, &c))
         return;
     DrawRows(mBuffer, mWidth, mHeight, orientation, c, pixels, 3, sourceWidth, true,
              [](uint8_t* d, std::ptrdiff_t step, const uint8_t* s, int n) {

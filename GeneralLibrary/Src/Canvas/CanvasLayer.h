@@ -9,6 +9,10 @@
 #pragma once
 #include <string>
 
+namespace CanvasBlit {
+struct Clip;
+}
+
 class CanvasLayer {
 public:
     CanvasLayer();
@@ -61,6 +65,12 @@ public:
     unsigned char* GetBuffer() { return mBuffer; }
 
 protected:
+    // Where a picture drawn at (x, y) from its point (sourceX, sourceY), limited to width x
+    // height (negative: no limit), lands on the layer in an orientation. False when nothing is
+    // drawn: no buffer, no pixels, an orientation outside 0..3 or nothing inside the layer.
+    bool ClipToLayer(int x, int y, int sourceX, int sourceY, int width, int height,
+                     const unsigned char* pixels, int sourceWidth, int sourceHeight,
+                     int orientation, CanvasBlit::Clip* clip) const;
     // The colour rectangle with the colour given in the buffer's own byte order, so the device
     // layers, which store B, G, R, A, fill with the same colour as this class.
     void FillColorRect(int x, int y, int width, int height, unsigned char c0, unsigned char c1,

@@ -1,5 +1,5 @@
 #include "MediaCenter/UserHistory.h"
-#include "MediaCenter/XmlTextElement.h"
+#include "External/tinyXml/XmlTextElement.h"
 #include "BaseFramework/GameManager.h"
 #include "Corvel/VuWidgetInstance.h"
 #include "FileSystem/Archive.h"

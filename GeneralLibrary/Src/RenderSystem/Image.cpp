@@ -2,12 +2,15 @@
 
 #include "Base/MemPool.h"
 #include "FileSystem/File.h"
+#include "RenderSystem/ByteOrder.h"
 #include "RenderSystem/UserDefineImage.h"
 
 #include <algorithm>
 #include <cstring>
 
 namespace {
+
+using namespace ByteOrder;
 
 const char* const kPath = "GeneralLibrary/Src/RenderSystem/Image";
 
@@ -25,21 +28,11 @@ void Free(void* p, int line)
         MemPoolFree(p, kPath, line);
 }
 
-uint16_t U16At(const unsigned char* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-uint32_t U32At(const unsigned char* p)
+// The number of rows of a picture whose height is negative for top-down row order.
+unsigned long long RowCount(int height)
 {
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-           (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
-}
-void PutU16(unsigned char* p, uint32_t v)
-{
-    p[0] = static_cast<unsigned char>(v);
-    p[1] = static_cast<unsigned char>(v >> 8);
-}
-void PutU32(unsigned char* p, uint32_t v)
-{
-    PutU16(p, v);
-    PutU16(p + 2, v >> 16);
+    return height < 0 ? 0ull - static_cast<unsigned long long>(static_cast<long long>(height))
+                      : static_cast<unsigned long long>(height);
 }
 
 // Hands a new pixel block to a record, freeing the one it held.
@@ -62,6 +55,20 @@ int ReadWholeFile(const char* path, File::FBuffer* buffer)
         return -2;
     }
     return 0;
+}
+
+// Reads a whole file and hands its bytes to one of the memory readers; that reader's result,
+// or ReadWholeFile's failure.
+template <class Out>
+int ParseWholeFile(const char* path, Out* out, int (*parse)(void*, unsigned long, Out*))
+{
+    File::FBuffer buffer;
+    int r = ReadWholeFile(path, &buffer);
+    if (r != 0)
+        return r;
+    r = parse(buffer.data, static_cast<unsigned long>(buffer.len), out);
+    File::releaseFileBuf(&buffer);
+    return r;
 }
 
 // The extension check of the dispatcher: the three characters after the last '.'.
@@ -89,6 +96,16 @@ void ReverseRGBA(unsigned char* p, unsigned long long n)
         std::swap(p[0], p[3]);
         std::swap(p[1], p[2]);
     }
+}
+
+// A parsed 24- or 32-bit file into a picture: 0, -2 failed conversion, -5 another bit count.
+int ConvertTrueColour(BMPFile* file, BMPData* out)
+{
+    if (file->infoHeader.biBitCount == 24)
+        return LoadBMPDataBit24(file, out) ? 0 : -2;
+    if (file->infoHeader.biBitCount == 32)
+        return LoadBMPDataBit32(file, out) ? 0 : -2;
+    return -5;
 }
 
 } // namespace
@@ -186,13 +203,10 @@ int LoadImageFromFile(const char* path, BMPData* out)
         UnloadBMPFile(&file);
         return -5;
     }
-    int ok = 0;
-    if (file.infoHeader.biBitCount == 24)
-        ok = LoadBMPDataBit24(&file, out);
-    else if (file.infoHeader.biBitCount == 32)
-        ok = LoadBMPDataBit32(&file, out);
+    // Here every failure, another bit count included, is -2.
+    const int r = ConvertTrueColour(&file, out);
     UnloadBMPFile(&file);
-    return ok ? 0 : -2;
+    return r == 0 ? 0 : -2;
 }
 
 // ---- BMP -------------------------------------------------------------------------------------
@@ -208,13 +222,7 @@ int LoadBMPFile(const char* path, BMPFile* file)
 {
     if (!file)
         return -2;
-    File::FBuffer buffer;
-    int r = ReadWholeFile(path, &buffer);
-    if (r != 0)
-        return r;
-    r = LoadBMPFromMemory(buffer.data, static_cast<unsigned long>(buffer.len), file);
-    File::releaseFileBuf(&buffer);
-    return r;
+    return ParseWholeFile(path, file, LoadBMPFromMemory);
 }
 
 int LoadBMPFromMemory(void* bytes, unsigned long length, BMPFile* file)
@@ -255,9 +263,7 @@ int LoadBMPFromMemory(void* bytes, unsigned long length, BMPFile* file)
     if (ih.biWidth <= 0 || ih.biHeight == 0)
         return -2;
     const unsigned long long width = static_cast<unsigned long long>(ih.biWidth);
-    const unsigned long long rows =
-        ih.biHeight < 0 ? 0ull - static_cast<unsigned long long>(static_cast<long long>(ih.biHeight))
-                        : static_cast<unsigned long long>(ih.biHeight);
+    const unsigned long long rows = RowCount(ih.biHeight);
 
     // The palette of an 8-bit file: the entries between the headers and the pixels (at most
     // 256, no more than the header's colour count), first and third bytes swapped to R, G, B.
@@ -331,28 +337,29 @@ int FinishConverter(BMPFile* file, BMPData* out, unsigned char* block, int bits)
     return 1;
 }
 
+// A true-colour file's pixels copied as they are and put into the readers' order in place.
+int CopyTrueColour(BMPFile* file, BMPData* out, int bits,
+                   void (*reorder)(unsigned char*, unsigned long long), int line)
+{
+    unsigned long long n;
+    unsigned char* block = ConverterBlock(file, out, bits, bits / 8, &n, line);
+    if (!block)
+        return 0;
+    memcpy(block, file->pixels, n * (bits / 8));
+    reorder(block, n);
+    return FinishConverter(file, out, block, bits);
+}
+
 } // namespace
 
 int LoadBMPDataBit24(BMPFile* file, BMPData* out)
 {
-    unsigned long long n;
-    unsigned char* block = ConverterBlock(file, out, 24, 3, &n, __LINE__);
-    if (!block)
-        return 0;
-    memcpy(block, file->pixels, n * 3);
-    SwapRGB(block, n);
-    return FinishConverter(file, out, block, 24);
+    return CopyTrueColour(file, out, 24, SwapRGB, __LINE__);
 }
 
 int LoadBMPDataBit32(BMPFile* file, BMPData* out)
 {
-    unsigned long long n;
-    unsigned char* block = ConverterBlock(file, out, 32, 4, &n, __LINE__);
-    if (!block)
-        return 0;
-    memcpy(block, file->pixels, n * 4);
-    ReverseRGBA(block, n);
-    return FinishConverter(file, out, block, 32);
+    return CopyTrueColour(file, out, 32, ReverseRGBA, __LINE__);
 }
 
 int LoadBMPDataBit8_To_24(BMPFile* file, BMPData* out)
@@ -391,13 +398,7 @@ int LoadBMPFile(const char* path, BMPData* out)
         UnloadBMPFile(&file);
         return -2;
     }
-    int r;
-    if (file.infoHeader.biBitCount == 24)
-        r = LoadBMPDataBit24(&file, out) ? 0 : -2;
-    else if (file.infoHeader.biBitCount == 32)
-        r = LoadBMPDataBit32(&file, out) ? 0 : -2;
-    else
-        r = -5;
+    const int r = ConvertTrueColour(&file, out);
     UnloadBMPFile(&file);
     return r;
 }
@@ -406,9 +407,7 @@ int FlipBMPData(BMPData* data)
 {
     if (!data || !data->pixels || data->width <= 0 || data->bpp < 8)
         return 0;
-    const unsigned long long rows =
-        data->height < 0 ? 0ull - static_cast<unsigned long long>(static_cast<long long>(data->height))
-                         : static_cast<unsigned long long>(data->height);
+    const unsigned long long rows = RowCount(data->height);
     const unsigned long long rowBytes =
         static_cast<unsigned long long>(data->width) * (data->bpp / 8);
     unsigned char* temp = Alloc(rowBytes, __LINE__);
@@ -437,13 +436,7 @@ void UnloadBMPData(BMPData* data)
 
 int LoadTGAFile(const char* path, BMPData* out)
 {
-    File::FBuffer buffer;
-    int r = ReadWholeFile(path, &buffer);
-    if (r != 0)
-        return r;
-    r = LoadTGAFromMemory(buffer.data, static_cast<unsigned long>(buffer.len), out);
-    File::releaseFileBuf(&buffer);
-    return r;
+    return ParseWholeFile(path, out, LoadTGAFromMemory);
 }
 
 int LoadTGAFromMemory(void* bytes, unsigned long length, BMPData* out)
@@ -582,6 +575,26 @@ bool WriteConverted(File& file, const unsigned char* src, unsigned long long pix
     return true;
 }
 
+// Memory's R, G, B and A, R, G, B to the files' B, G, R and B, G, R, A.
+void ToBGR(unsigned char* d, const unsigned char* s, unsigned long long n)
+{
+    for (unsigned long long i = 0; i < n; ++i, d += 3, s += 3) {
+        d[0] = s[2];
+        d[1] = s[1];
+        d[2] = s[0];
+    }
+}
+
+void ToBGRA(unsigned char* d, const unsigned char* s, unsigned long long n)
+{
+    for (unsigned long long i = 0; i < n; ++i, d += 4, s += 4) {
+        d[0] = s[3];
+        d[1] = s[2];
+        d[2] = s[1];
+        d[3] = s[0];
+    }
+}
+
 } // namespace
 
 int SaveTGA32Data(const char* path, BMPData* in)
@@ -602,14 +615,7 @@ int SaveTGA32Data(const char* path, BMPData* in)
     // Memory holds A, R, G, B; the file stores B, G, R, A.
     ok = ok && WriteConverted(file, in->pixels,
                               static_cast<unsigned long long>(in->width) * in->height, 4, 4,
-                              [](unsigned char* d, const unsigned char* s, unsigned long long n) {
-                                  for (unsigned long long i = 0; i < n; ++i, d += 4, s += 4) {
-                                      d[0] = s[3];
-                                      d[1] = s[2];
-                                      d[2] = s[1];
-                                      d[3] = s[0];
-                                  }
-                              });
+                              ToBGRA);
     file.close();
     return ok ? 1 : 0;
 }
@@ -621,9 +627,7 @@ int SaveBMPData(const char* path, BMPData* in)
         return 0;
     const unsigned pixelBytes = static_cast<unsigned>(in->bpp) / 8;
     const unsigned long long width = static_cast<unsigned long long>(in->width);
-    const unsigned long long rows =
-        in->height < 0 ? 0ull - static_cast<unsigned long long>(static_cast<long long>(in->height))
-                       : static_cast<unsigned long long>(in->height);
+    const unsigned long long rows = RowCount(in->height);
     const unsigned long long rowBytes = width * pixelBytes;
     const unsigned long long stride = (rowBytes + 3) / 4 * 4;
     const unsigned long long imageBytes = stride * rows;
@@ -651,25 +655,8 @@ int SaveBMPData(const char* path, BMPData* in)
     const unsigned pad = static_cast<unsigned>(stride - rowBytes);
     for (unsigned long long r = 0; ok && r < rows; ++r) {
         const unsigned char* src = in->pixels + r * rowBytes;
-        if (pixelBytes == 3)
-            ok = WriteConverted(file, src, width, 3, 3,
-                                [](unsigned char* d, const unsigned char* s, unsigned long long n) {
-                                    for (unsigned long long i = 0; i < n; ++i, d += 3, s += 3) {
-                                        d[0] = s[2];
-                                        d[1] = s[1];
-                                        d[2] = s[0];
-                                    }
-                                });
-        else
-            ok = WriteConverted(file, src, width, 4, 4,
-                                [](unsigned char* d, const unsigned char* s, unsigned long long n) {
-                                    for (unsigned long long i = 0; i < n; ++i, d += 4, s += 4) {
-                                        d[0] = s[3];
-                                        d[1] = s[2];
-                                        d[2] = s[1];
-                                        d[3] = s[0];
-                                    }
-                                });
+        ok = WriteConverted(file, src, width, pixelBytes, pixelBytes,
+                            pixelBytes == 3 ? ToBGR : ToBGRA);
         if (ok && pad)
             ok = file.write(padding, 1, pad) == pad;
     }

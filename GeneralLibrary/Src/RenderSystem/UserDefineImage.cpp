@@ -2,6 +2,7 @@
 
 #include "Base/MemPool.h"
 #include "FileSystem/File.h"
+#include "RenderSystem/ByteOrder.h"
 
 #include <cstring>
 #include <zlib.h>
@@ -19,18 +20,14 @@ const PixelFormatDesc PreDefinePixelFormatTable[ePixelFormat_Count] = {
 
 namespace {
 
+using ByteOrder::U16At;
+using ByteOrder::U32At;
+
 const char* const kPath = "GeneralLibrary/Src/RenderSystem/UserDefineImage";
 const size_t kMaxPath = 512;
 // Deflate cannot expand data by more than about 1032 to 1: a stream that announces more than
 // that can never fill its block, so it is refused before the block is allocated.
 const unsigned long long kMaxInflateRatio = 1032;
-
-uint16_t U16At(const unsigned char* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-uint32_t U32At(const unsigned char* p)
-{
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-           (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
-}
 
 } // namespace
 
@@ -93,27 +90,22 @@ bool UserDefineImage::Load(const char* path)
         reinterpret_cast<unsigned char*>(MemPoolMalloc(payloadSize, kPath, __LINE__));
     if (!payload)
         return false;
+    bool ok;
     if (compression == 0) {
-        if (file.read(payload, 1, static_cast<unsigned>(payloadSize)) != payloadSize) {
-            MemPoolFree(payload, kPath, __LINE__);
-            return false;
-        }
+        ok = file.read(payload, 1, static_cast<unsigned>(payloadSize)) == payloadSize;
     } else {
         unsigned char* packed =
             reinterpret_cast<unsigned char*>(MemPoolMalloc(storedSize, kPath, __LINE__));
-        if (!packed) {
-            MemPoolFree(payload, kPath, __LINE__);
-            return false;
-        }
         uLongf produced = payloadSize;
-        const bool ok = file.read(packed, 1, static_cast<unsigned>(storedSize)) == storedSize &&
-                        uncompress(payload, &produced, packed, storedSize) == Z_OK &&
-                        produced == payloadSize;
-        MemPoolFree(packed, kPath, __LINE__);
-        if (!ok) {
-            MemPoolFree(payload, kPath, __LINE__);
-            return false;
-        }
+        ok = packed && file.read(packed, 1, static_cast<unsigned>(storedSize)) == storedSize &&
+             uncompress(payload, &produced, packed, storedSize) == Z_OK &&
+             produced == payloadSize;
+        if (packed)
+            MemPoolFree(packed, kPath, __LINE__);
+    }
+    if (!ok) {
+        MemPoolFree(payload, kPath, __LINE__);
+        return false;
     }
     file.close();
 

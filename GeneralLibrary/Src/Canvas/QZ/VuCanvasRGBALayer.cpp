@@ -82,7 +82,7 @@ void VuCanvasRGBALayer::Destroy()
 void VuCanvasRGBALayer::Draw_Image_RGB888(int x, int y, const unsigned char* pixels,
                                           int sourceWidth, int sourceHeight, int orientation)
 {
-    CopyRGB888(x, y, pixels, sourceWidth, sourceHeight, orientation, true);
+    CopyRGB888(x, y, 0, 0, -1, -1, pixels, sourceWidth, sourceHeight, orientation, true);
 }
 
 void VuCanvasRGBALayer::DrawString(int x, int y, const std::string& text, int)

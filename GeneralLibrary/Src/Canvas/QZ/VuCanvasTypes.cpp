@@ -97,21 +97,27 @@ void VuCanvasLayer::SetVisible(int visible)
                                        static_cast<U8>(visible) != 0);
 }
 
+void VuCanvasLayer::BlendRGBA8888(int x, int y, int sourceX, int sourceY, int width,
+                                  int height, const unsigned char* pixels, int sourceWidth,
+                                  int sourceHeight, float alpha, int orientation, bool longForm)
+{
+    Clip c;
+    if (alpha == 0.0f || !ClipToLayer(x, y, sourceX, sourceY, width, height, pixels, sourceWidth,
+                                      sourceHeight, orientation, &c))
+        return;
+    const unsigned u = AlphaToByte(alpha, 255.0f);
+    DrawRows(mBuffer, mWidth, mHeight, orientation, c, pixels, 4, sourceWidth, false,
+             [u, longForm](uint8_t* d, std::ptrdiff_t step, const uint8_t* s, int n) {
+                 RowBlendDevice(d, step, s, n, u, longForm);
+             });
+}
+
 void VuCanvasLayer::Draw_Image_RGBA8888(int x, int y, int width, int height,
                                         const unsigned char* pixels, int sourceWidth,
                                         int sourceHeight, float alpha, int orientation)
 {
-    int lw, lh;
-    Clip c;
-    if (!mBuffer || !pixels || alpha == 0.0f ||
-        !LogicalExtent(orientation, mWidth, mHeight, &lw, &lh) ||
-        !ClipPicture(x, y, 0, 0, width, height, sourceWidth, sourceHeight, lw, lh, &c))
-        return;
-    const unsigned u = AlphaToByte(alpha, 255.0f);
-    DrawRows(mBuffer, mWidth, mHeight, orientation, c, pixels, 4, sourceWidth, false,
-             [u](uint8_t* d, std::ptrdiff_t step, const uint8_t* s, int n) {
-                 RowBlendDevice(d, step, s, n, u, false);
-             });
+    BlendRGBA8888(x, y, 0, 0, width, height, pixels, sourceWidth, sourceHeight, alpha,
+                  orientation, false);
 }
 
 void VuCanvasLayer::Draw_Image_RGBA8888(int x, int y, int sourceX, int sourceY, int width,
@@ -119,27 +125,17 @@ void VuCanvasLayer::Draw_Image_RGBA8888(int x, int y, int sourceX, int sourceY, 
                                         int sourceWidth, int sourceHeight, float alpha,
                                         int orientation)
 {
-    int lw, lh;
-    Clip c;
-    if (!mBuffer || !pixels || alpha == 0.0f ||
-        !LogicalExtent(orientation, mWidth, mHeight, &lw, &lh) ||
-        !ClipPicture(x, y, sourceX, sourceY, width, height, sourceWidth, sourceHeight, lw, lh,
-                     &c))
-        return;
-    const unsigned u = AlphaToByte(alpha, 255.0f);
-    DrawRows(mBuffer, mWidth, mHeight, orientation, c, pixels, 4, sourceWidth, false,
-             [u](uint8_t* d, std::ptrdiff_t step, const uint8_t* s, int n) {
-                 RowBlendDevice(d, step, s, n, u, true);
-             });
+    BlendRGBA8888(x, y, sourceX, sourceY, width, height, pixels, sourceWidth, sourceHeight,
+                  alpha, orientation, true);
 }
 
-void VuCanvasLayer::CopyRGB888(int x, int y, const unsigned char* pixels, int sourceWidth,
-                               int sourceHeight, int orientation, bool guard)
+void VuCanvasLayer::CopyRGB888(int x, int y, int sourceX, int sourceY, int width, int height,
+                               const unsigned char* pixels, int sourceWidth, int sourceHeight,
+                               int orientation, bool guard)
 {
-    int lw, lh;
     Clip c;
-    if (!mBuffer || !pixels || !LogicalExtent(orientation, mWidth, mHeight, &lw, &lh) ||
-        !ClipPicture(x, y, 0, 0, -1, -1, sourceWidth, sourceHeight, lw, lh, &c))
+    if (!ClipToLayer(x, y, sourceX, sourceY, width, height, pixels, sourceWidth, sourceHeight,
+                     orientation, &c))
         return;
     DrawRows(mBuffer, mWidth, mHeight, orientation, c, pixels, 3, sourceWidth, guard,
              [](uint8_t* d, std::ptrdiff_t step, const uint8_t* s, int n) {
@@ -150,23 +146,15 @@ void VuCanvasLayer::CopyRGB888(int x, int y, const unsigned char* pixels, int so
 void VuCanvasLayer::Draw_Image_RGB888(int x, int y, const unsigned char* pixels,
                                       int sourceWidth, int sourceHeight, int orientation)
 {
-    CopyRGB888(x, y, pixels, sourceWidth, sourceHeight, orientation, false);
+    CopyRGB888(x, y, 0, 0, -1, -1, pixels, sourceWidth, sourceHeight, orientation, false);
 }
 
 void VuCanvasLayer::Draw_Image_RGB888(int x, int y, int sourceX, int sourceY, int width,
                                       int height, const unsigned char* pixels, int sourceWidth,
                                       int sourceHeight, int orientation)
 {
-    int lw, lh;
-    Clip c;
-    if (!mBuffer || !pixels || !LogicalExtent(orientation, mWidth, mHeight, &lw, &lh) ||
-        !ClipPicture(x, y, sourceX, sourceY, width, height, sourceWidth, sourceHeight, lw, lh,
-                     &c))
-        return;
-    DrawRows(mBuffer, mWidth, mHeight, orientation, c, pixels, 3, sourceWidth, true,
-             [](uint8_t* d, std::ptrdiff_t step, const uint8_t* s, int n) {
-                 RowCopyRGB(d, step, s, n, true);
-             });
+    CopyRGB888(x, y, sourceX, sourceY, width, height, pixels, sourceWidth, sourceHeight,
+               orientation, true);
 }
 
 void VuCanvasLayer::Draw_Image_WithColor(int x, int y, int width, int height, unsigned char r,

@@ -51,9 +51,15 @@ public:
     Tovrel::Ondra::tDisplayHandle GetLayerHandle() const { return mDisplayHandle; }
 
 protected:
-    // The short RGB888 copy; `guard` checks every row's addresses against the buffer end.
-    void CopyRGB888(int x, int y, const unsigned char* pixels, int sourceWidth,
-                    int sourceHeight, int orientation, bool guard);
+    // The RGBA8888 blend of both forms, which differ in how they scale the source alpha.
+    void BlendRGBA8888(int x, int y, int sourceX, int sourceY, int width, int height,
+                       const unsigned char* pixels, int sourceWidth, int sourceHeight,
+                       float alpha, int orientation, bool longForm);
+    // The RGB888 copy of both forms; `guard` checks every row's addresses against the buffer
+    // end.
+    void CopyRGB888(int x, int y, int sourceX, int sourceY, int width, int height,
+                    const unsigned char* pixels, int sourceWidth, int sourceHeight,
+                    int orientation, bool guard);
     // A display object from the pool, recorded with the caller's place; a fatal assertion
     // when none can be had.
     void CreateDisplay(const char* path, int line);

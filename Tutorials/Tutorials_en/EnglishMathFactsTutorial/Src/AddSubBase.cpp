@@ -46,8 +46,14 @@ void CAddSubBase::RestoreFromBackground(int x, int y, int width, int height)
 
 void CAddSubBase::DrawPicture(const CBlitBuffer& picture, int x, int y)
 {
-    tRect r = {0, picture.getWidth(), 0, picture.getHeight()};
-    mScreen.blitFromBuffer(picture, r, x, y, true);
+    DrawWhole(mScreen, picture, x, y);
+}
+
+void CAddSubBase::StartLesson()
+{
+    DrawEquation(MathFacts::kWhite, 0, MathFacts::kEquationY);
+    SetStep(0);
+    mSequencer.Start();
 }
 
 U8 CAddSubBase::CalculateBlocksWidth(int n)

@@ -33,6 +33,9 @@ protected:
     static int Columns(int n);
     void RestoreFromBackground(int x, int y, int width, int height);
     void DrawPicture(const CBlitBuffer& picture, int x, int y);
+    // The last of Enter: the equation in white, the step counter at its start and the
+    // narration playing.
+    void StartLesson();
 
     bool mBlinkPhase;
     Tovrel::Ondra::U32 mLastBlinkTime;

@@ -5,10 +5,6 @@
 using namespace MathFacts;
 using namespace Tovrel::Ondra;
 
-namespace {
-const char* const kDivisionSign = "\xC3\xB7";   // U+00F7
-}
-
 CGradeFourDiv::CGradeFourDiv(const tEnglishMathFactsTutorialData& data) : CGradeThreeMult(data)
 {
     mOperatorStr = kDivisionSign;
@@ -28,8 +24,7 @@ void CGradeFourDiv::Enter()
         mProduct1 = Row(y * (q - 2LL));
         mProduct2 = Row(mProduct1 + (long long)y);
 
-        s.Append(Clip("L_NA_HowMany" + GetNumberString((unsigned char)y) + (y == 6 ? "es" : "s") +
-                      "AreIn_1.ogg"));
+        s.Append(Clip("L_NA_HowMany" + PluralNumberString(y) + "AreIn_1.ogg"));
         s.Append(50);
         s.Append(NumberClip(x));
         s.Append(AudioCallback, this);                              // 1
@@ -40,34 +35,13 @@ void CGradeFourDiv::Enter()
         AppendFact(mFirst2, mProduct2, false);
         s.Append(AudioCallback, this);                              // 5
         s.Append(500);
-        s.Append(NumberClip(q));
-        s.Append(200);
-        s.Append(Clip("L_NA_Times_2.ogg"));
-        s.Append(200);
-        s.Append(NumberClip(y));
-        s.Append(200);
-        s.Append(Clip("L_NA_Equals_2.ogg"));
-        s.Append(200);
-        s.Append(NumberClip(x));
+        AppendFact(q, x, false);
         s.Append(AudioCallback, this);                              // 7
         s.Append(1000);
-        s.Append(AudioCallback, this);                              // 9
-        s.Append(NumberClip(x));
-        s.Append(200);
-        s.Append(AudioCallback, this);                              // 11
-        s.Append(Clip("L_NA_DividedBy_2.ogg"));
-        s.Append(200);
-        s.Append(AudioCallback, this);                              // 13
-        s.Append(NumberClip(y));
-        s.Append(200);
-        s.Append(AudioCallback, this);                              // 15
-        s.Append(Clip("L_NA_EqualsWhat_4.ogg"));
-        s.Append(10);
-        s.Append(AudioCallback, this);                              // 17
+        AppendDivisionQuestion();                                   // 9 to 17
         SetStep(0);
     }
-    s.Append(250);
-    s.Append(Clip("L_ZEPT_TutEnd_6.ogg"));
+    AppendEnding();
 
     // What times y gives x?
     mOperatorStr = "x";
@@ -78,24 +52,17 @@ void CGradeFourDiv::Enter()
     s.Start();
 }
 
+void CGradeFourDiv::AppendDivisionQuestion()
+{
+    AppendSpokenEquation(mData.operand1, "L_NA_DividedBy_2.ogg", mData.operand2, 200,
+                         "L_NA_EqualsWhat_4.ogg", 10);
+}
+
 void CGradeFourDiv::DoDivisionByOne()
 {
-    CSequencer& s = mSequencer;
-    s.Append(Clip("L_NA_WhenYDvdAnyNmbrByOnYrAns_3.ogg"));
-    s.Append(250);
-    s.Append(AudioCallback, this);                                  // 9
-    s.Append(NumberClip(mData.operand1));
-    s.Append(200);
-    s.Append(AudioCallback, this);                                  // 11
-    s.Append(Clip("L_NA_DividedBy_2.ogg"));
-    s.Append(200);
-    s.Append(AudioCallback, this);                                  // 13
-    s.Append(NumberClip(mData.operand2));
-    s.Append(200);
-    s.Append(AudioCallback, this);                                  // 15
-    s.Append(Clip("L_NA_EqualsWhat_4.ogg"));
-    s.Append(10);
-    s.Append(AudioCallback, this);                                  // 17
+    mSequencer.Append(Clip("L_NA_WhenYDvdAnyNmbrByOnYrAns_3.ogg"));
+    mSequencer.Append(250);
+    AppendDivisionQuestion();                                       // 9 to 17
     SetStep(8);
 }
 
@@ -120,14 +87,10 @@ void CGradeFourDiv::Update()
         AdvanceStep(step);
         break;
     }
-    case 9: HiliteEquationPart(0x1, true); AdvanceStep(step); break;
-    case 11: HiliteEquationPart(0x1, false); HiliteEquationPart(0x8, true); AdvanceStep(step); break;
-    case 13: HiliteEquationPart(0x8, false); HiliteEquationPart(0x10, true); AdvanceStep(step); break;
-    case 15: HiliteEquationPart(0x10, false); HiliteEquationPart(0x80, true); AdvanceStep(step); break;
-    case 17: HiliteEquationPart(0x80, false); HiliteEquationPart(0x100, true); JumpStep(-1); break;
-    default: break;
+    default:
+        // The question read word by word.
+        HighlightInTurn(step, 9, {0x1, 0x8, 0x10, 0x80, 0x100}, true);
+        break;
     }
-    Invalidate();
-    mKernel.TaskSleep(1);
-    CMathFactsBase::Update();
+    FinishUpdate();
 }

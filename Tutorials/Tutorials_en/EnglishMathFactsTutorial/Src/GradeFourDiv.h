@@ -8,4 +8,8 @@ public:
     void Enter() override;
     void Update() override;
     void DoDivisionByOne();
+
+private:
+    // The question "x divided by y equals what", a marker before each word and after it.
+    void AppendDivisionQuestion();
 };

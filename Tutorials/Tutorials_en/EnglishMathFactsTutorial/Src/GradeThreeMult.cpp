@@ -13,9 +13,7 @@ CGradeThreeMult::CGradeThreeMult(const tEnglishMathFactsTutorialData& data)
     : mFirst1(0), mFirst2(0), mProduct1(0), mProduct2(0), mSymbolFont(kInvalidFontHndl),
       mZeroOrOne(false), mData(data)
 {
-    mOp1Str = itoa(mData.operand1);
-    mOperatorStr = "x";
-    mOp2Str = itoa(mData.operand2);
+    SetEquationText(mData.operand1, "x", mData.operand2);
     mSymbolFont = mFont.LoadFont(CSystemData::Instance()->FindFont("VumoPropBold.ttf"), 18);
     mFont.SelectFont(mFontHandle);
     ComputePositions(static_cast<unsigned short>(mData.result), 40);
@@ -31,12 +29,7 @@ CGradeThreeMult::~CGradeThreeMult()
 
 void CGradeThreeMult::RedrawBG()
 {
-    tRect bg = {0, mBackground.getWidth(), 0, mBackground.getHeight()};
-    tRect quit = {0, mQuitUp.getWidth(), 0, mQuitUp.getHeight()};
-    tRect replay = {0, mReplayUp.getWidth(), 0, mReplayUp.getHeight()};
-    mPrivate.blitFromBuffer(mBackground, bg, 0, 0, true);
-    mPrivate.blitFromBuffer(mQuitUp, quit, 269, 18, true);
-    mPrivate.blitFromBuffer(mReplayUp, replay, 234, 18, true);
+    DrawBackground(mPrivate);
 }
 
 void CGradeThreeMult::CopyToScreen()
@@ -83,6 +76,27 @@ void CGradeThreeMult::DrawTimesSign(unsigned int colour)
     mFont.SetFontColor(colour);
     mFont.SelectFont(mSymbolFont);
     DrawText("x", mXop + 2, 165);
+}
+
+bool CGradeThreeMult::HighlightTimesWords(S32 step, bool eraseSign)
+{
+    switch (step) {
+    case 1: HiliteEquationPart(0x1, true); break;
+    case 3:
+        HiliteEquationPart(0x1, false);
+        if (eraseSign) EraseEquation(4);
+        DrawTimesSign(kHighlight);
+        break;
+    case 5:
+        if (eraseSign) EraseEquation(4);
+        DrawTimesSign(kWhite);
+        mFont.SelectFont(mFontHandle);
+        HiliteEquationPart(0x10, true);
+        break;
+    default: return false;
+    }
+    AdvanceStep(step);
+    return true;
 }
 
 // A product's number clip; 108 is said as "100" and "8".
@@ -149,8 +163,7 @@ void CGradeThreeMult::Enter()
         s.Append(1000);
         s.Append(AudioCallback, this);                              // 7
     }
-    s.Append(250);
-    s.Append(Clip("L_ZEPT_TutEnd_6.ogg"));
+    AppendEnding();
 
     DrawEquation(S16(x), -1, kWhite, kEquationY);
     CopyToScreen();
@@ -163,38 +176,14 @@ void CGradeThreeMult::DoMultiplyByOneOrZero(bool one)
     CSequencer& s = mSequencer;
     s.Append(Clip(one ? "L_NA_WhenYMltplyAnyNmbrByOnYr_3.ogg" : "L_NA_AnyNmbrMltpldByZrIsZr_3.ogg"));
     s.Append(250);
-    s.Append(AudioCallback, this);                                  // 1
-    s.Append(NumberClip(mData.operand1));
-    s.Append(200);
-    s.Append(AudioCallback, this);                                  // 3
-    s.Append(Clip("L_NA_Times_2.ogg"));
-    s.Append(200);
-    s.Append(AudioCallback, this);                                  // 5
-    s.Append(NumberClip(mData.operand2));
-    s.Append(200);
-    s.Append(AudioCallback, this);                                  // 7
-    s.Append(Clip("L_NA_Equals_2.ogg"));
-    s.Append(300);
-    s.Append(AudioCallback, this);                                  // 9
+    AppendSpokenEquation(mData.operand1, "L_NA_Times_2.ogg", mData.operand2, 200,   // 1 to 7
+                         "L_NA_Equals_2.ogg", 300);                                 // 9
 }
 
 void CGradeThreeMult::UpdateZeroOrOne(int step)
 {
+    if (HighlightTimesWords(step, true)) return;
     switch (step) {
-    case 1: HiliteEquationPart(0x1, true); AdvanceStep(step); break;
-    case 3:
-        HiliteEquationPart(0x1, false);
-        EraseEquation(4);
-        DrawTimesSign(kHighlight);
-        AdvanceStep(step);
-        break;
-    case 5:
-        EraseEquation(4);
-        DrawTimesSign(kWhite);
-        mFont.SelectFont(mFontHandle);
-        HiliteEquationPart(0x10, true);
-        AdvanceStep(step);
-        break;
     case 7: HiliteEquationPart(0x10, false); HiliteEquationPart(0x80, true); AdvanceStep(step); break;
     case 9: HiliteEquationPart(0x80, false); HiliteEquationPart(0x100, true); JumpStep(-1); break;
     default: break;
@@ -222,7 +211,5 @@ void CGradeThreeMult::Update()
             }
         }
     }
-    Invalidate();
-    mKernel.TaskSleep(1);
-    CMathFactsBase::Update();
+    FinishUpdate();
 }

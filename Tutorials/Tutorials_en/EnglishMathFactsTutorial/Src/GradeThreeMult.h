@@ -22,6 +22,9 @@ protected:
     void CopyToScreen();
     void DrawPrivateText(const Glib::ustring& text, int x, int y);
     void DrawTimesSign(unsigned int colour);
+    // Steps 1, 3 and 5 of reading "x times y": x lit, then the times sign (drawn again over
+    // itself, or over its erased place when eraseSign), then y. False for any other step.
+    bool HighlightTimesWords(Tovrel::Ondra::S32 step, bool eraseSign);
     void AppendProduct(int n);
     // "first times y equals product"; the product 108 is said as "100" and "8" when asked.
     void AppendFact(int first, int product, bool productApart);

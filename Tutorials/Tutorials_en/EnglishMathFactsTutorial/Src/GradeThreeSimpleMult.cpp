@@ -26,26 +26,32 @@ CGradeThreeSimpleMult::~CGradeThreeSimpleMult()
     mFont.UnloadFont(mExampleFont);
 }
 
+Glib::ustring CGradeThreeSimpleMult::CountOnClip(const Glib::ustring& groups, const char* ending)
+{
+    return Clip(Glib::ustring("L_NA_Count") + (IsNorthAmericanLocale() ? "By" : "In") + groups +
+                ending);
+}
+
+void CGradeThreeSimpleMult::AppendCountOn(int rows)
+{
+    for (int i = 1; i <= rows; ++i) {
+        mSequencer.Append(500);
+        mSequencer.Append(AudioCallback, this);
+        const int product = int(i * (long long)mData.operand2);
+        mSequencer.Append(NumberClip(product));
+        mExamples.push_back(itoa(product));
+    }
+}
+
 void CGradeThreeSimpleMult::Enter()
 {
     const int x = mData.operand1, y = mData.operand2;
-    Glib::ustring count = Glib::ustring("L_NA_Count") + (IsNorthAmericanLocale() ? "By" : "In") +
-                          GetNumberString((unsigned char)y) + (y == 6 ? "es" : "s") + "_3.ogg";
     mOneGroup = x == 1;
     mExamples.clear();
 
     CSequencer& s = mSequencer;
     s.Append(400);
-    s.Append(AudioCallback, this);                                  // 1
-    s.Append(NumberClip(x));
-    s.Append(200);
-    s.Append(AudioCallback, this);                                  // 3
-    s.Append(Clip("L_NA_Times_2.ogg"));
-    s.Append(200);
-    s.Append(AudioCallback, this);                                  // 5
-    s.Append(NumberClip(y));
-    s.Append(200);
-    s.Append(AudioCallback, this);                                  // 7
+    AppendSpokenEquation(x, "L_NA_Times_2.ogg", y, 200);            // 1, 3, 5, 7
     s.Append(150);
     s.Append(Clip("L_NA_Means_2.ogg"));
     s.Append(50);
@@ -56,16 +62,9 @@ void CGradeThreeSimpleMult::Enter()
     s.Append(NumberClip(y));
     s.Append(450);
     if (!mOneGroup) {
-        s.Append(Clip(count));
+        s.Append(CountOnClip(PluralNumberString(y), "_3.ogg"));
         // Count on: one example row per group but the last (bounded for refused operands).
-        const int groups = std::min(x, kLargestGroupCount);
-        for (int i = 1; i <= groups - 1; ++i) {                     // 9, 11, ...
-            s.Append(500);
-            s.Append(AudioCallback, this);
-            const int product = int(i * (long long)y);
-            s.Append(NumberClip(product));
-            mExamples.push_back(itoa(product));
-        }
+        AppendCountOn(std::min(x, kLargestGroupCount) - 1);        // 9, 11, ...
         mExamples.push_back(x * (long long)y < 10 ? "_" : "__");
         s.Append(1000);
         s.Append(AudioCallback, this);
@@ -76,8 +75,7 @@ void CGradeThreeSimpleMult::Enter()
     }
     s.Append(200);
     s.Append(AudioCallback, this);                                  // the last step
-    s.Append(250);
-    s.Append(Clip("L_ZEPT_TutEnd_6.ogg"));
+    AppendEnding();
 
     RedrawBG();
     DrawEquation(S16(x), -1, kWhite, kEquationY);
@@ -91,29 +89,18 @@ void CGradeThreeSimpleMult::Update()
 {
     const int x = mData.operand1;
     const int step = ReadStep();
-    switch (step) {
-    case 1: HiliteEquationPart(0x1, true); AdvanceStep(step); break;
-    case 3:
-        HiliteEquationPart(0x1, false);
-        DrawTimesSign(kHighlight);
+    if (HighlightTimesWords(step, false)) {
+        // x, the times sign and y lit in turn.
+    } else if (step == 7) {
+        HiliteEquationPart(0x10, false);
         AdvanceStep(step);
-        break;
-    case 5:
-        DrawTimesSign(kWhite);
-        mFont.SelectFont(mFontHandle);
-        HiliteEquationPart(0x10, true);
-        AdvanceStep(step);
-        break;
-    case 7: HiliteEquationPart(0x10, false); AdvanceStep(step); break;
-    default:
-        if (step >= 9 && step <= 31 && (step & 1)) {
-            if (mOneGroup) {
-                if (step == 9) {
-                    HiliteEquationPart(0x100, true);
-                    JumpStep(-1);
-                }
-                break;
+    } else if (step >= 9 && step <= 31 && (step & 1)) {
+        if (mOneGroup) {
+            if (step == 9) {
+                HiliteEquationPart(0x100, true);
+                JumpStep(-1);
             }
+        } else {
             ++mExampleCounter;
             DrawExamples();
             if (mExampleCounter == x) DrawEquation(S16(x), -1, kHighlight, kEquationY);
@@ -125,22 +112,14 @@ void CGradeThreeSimpleMult::Update()
                 AdvanceStep(step);
             }
         }
-        break;
     }
-    Invalidate();
-    mKernel.TaskSleep(1);
-    CMathFactsBase::Update();
+    FinishUpdate();
 }
 
 void CGradeThreeSimpleMult::DrawEquation(long colour, short operatorOffset, unsigned short y)
 {
     // The base's equation line, drawn into the private picture.
-    mFont.SetFontColor(U32(colour));
-    DrawPrivateText(mOp1Str, mXop1, y);
-    DrawPrivateText(mOperatorStr, mXop, y + operatorOffset);
-    DrawPrivateText(mOp2Str, mXop2, y);
-    DrawPrivateText(mEqualsStr, mXeq, y);
-    DrawPrivateText(mUnderscoreStr, mXans, y - 5);
+    DrawEquationLine(mPrivate, colour, operatorOffset, y);
 }
 
 int CGradeThreeSimpleMult::DrawOneExample(int i, int first)
@@ -167,11 +146,10 @@ void CGradeThreeSimpleMult::DrawExamples()
     mFont.SelectFont(mSymbolFont);
     const int last = std::min(mExampleCounter, x);
     const int first = mExampleCounter < 6 ? 1 : last - 4;
-    tRect block = {0, mOneBlock.getWidth(), 0, mOneBlock.getHeight()};
     for (int i = first; i <= last; ++i) {
         DrawOneExample(i, first);
         for (int j = 0; j < y; ++j)
-            mPrivate.blitFromBuffer(mOneBlock, block, 80 + 12 * j, 55 + 21 * (i - first), true);
+            DrawWhole(mPrivate, mOneBlock, 80 + 12 * j, 55 + 21 * (i - first));
     }
     if (mExampleCounter > x) {
         const int rowY = 30 + 21 * (last + 1 - first);

@@ -21,6 +21,12 @@ public:
     static const int kMaxExamples = 12;
 
 protected:
+    // The count-on clip for groups of the named size, in the locale's wording.
+    static Glib::ustring CountOnClip(const Glib::ustring& groups, const char* ending);
+    // Queues count-on rows 1 to rows: a pause, a marker and the product of the row and y each;
+    // the products become the example rows' answers.
+    void AppendCountOn(int rows);
+
     Tovrel::Ondra::tFontHndl mExampleFont;   // 12 points: the "x" sign of the example rows
     Tovrel::Ondra::S32 mExampleCounter;
     std::vector<Glib::ustring> mExamples;    // item i - 1: the right-hand side of row i

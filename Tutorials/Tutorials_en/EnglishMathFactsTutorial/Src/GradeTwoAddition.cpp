@@ -1,6 +1,5 @@
 #include "GradeTwoAddition.h"
 
-using namespace MathFacts;
 using Tovrel::Ondra::U8;
 using Tovrel::Ondra::U16;
 
@@ -10,23 +9,12 @@ CGradeTwoAddition::CGradeTwoAddition(const tEnglishMathFactsTutorialData& data)
 void CGradeTwoAddition::Enter()
 {
     const U16 x = U16(mData.operand1), y = U16(mData.operand2);
-    mOp1Str = itoa(x);
-    mOperatorStr = "+";
-    mOp2Str = itoa(y);
+    SetEquationText(x, "+", y);
     CAddSubBase::ComputePositions(mData.result, x, y);
 
     CSequencer& s = mSequencer;
     s.Append(400);
-    s.Append(AudioCallback, this);                                  // 1
-    s.Append(NumberClip(x));
-    s.Append(200);
-    s.Append(AudioCallback, this);                                  // 3
-    s.Append(Clip("L_NA_Plus_2.ogg"));
-    s.Append(200);
-    s.Append(AudioCallback, this);                                  // 5
-    s.Append(NumberClip(y));
-    s.Append(400);
-    s.Append(AudioCallback, this);                                  // 7
+    AppendSpokenEquation(x, "L_NA_Plus_2.ogg", y, 400);             // 1, 3, 5, 7
     s.Append(300);
     s.Append(Clip("L_NA_ToFindTheAnswer_1.ogg"));
     s.Append(100);
@@ -51,80 +39,64 @@ void CGradeTwoAddition::Enter()
     s.Append(200);
     s.Append(AudioCallback, this);                                  // 21
     s.Append(Clip("L_ZEPT_TutEmphasis_6.ogg"));
-    s.Append(250);
-    s.Append(Clip("L_ZEPT_TutEnd_6.ogg"));
-
-    DrawEquation(kWhite, 0, kEquationY);
-    SetStep(0);
-    s.Start();
+    AppendEnding();
+    StartLesson();
 }
 
 void CGradeTwoAddition::Update()
 {
     const U16 x = U16(mData.operand1), y = U16(mData.operand2);
     const int step = ReadStep();
-    bool acted = true;
-    switch (step) {
-    case 1:
-        mStartX1 = U8(DrawBlocksAddition(x, mXop1));
-        HiliteEquationPart(0x1, true);
-        break;
-    case 3:
-        HiliteEquationPart(0x1, false);
-        HiliteEquationPart(0x8, true);
-        break;
-    case 5:
-        HiliteEquationPart(0x8, false);
-        mStartX2 = U8(DrawBlocksAddition(y, mXop2));
-        HiliteEquationPart(0x10, true);
-        break;
-    case 7:
-        HiliteEquationPart(0x10, false);
-        break;
-    case 9:
-        mBlinkingBlocks = 0x5;
-        UpdateVisibility(4);
-        HiliteEquationPart(0x2 | 0x20, true);
-        break;
-    case 11:
-        UpdateVisibility(1);
-        break;
-    case 13:
-        HiliteEquationPart(0x200, true);
-        break;
-    case 15:
-        HiliteEquationPart(0x2 | 0x20, false);
-        HiliteEquationPart(0x4000, false);
-        break;
-    case 17:
-        mBlinkingBlocks = 0xA;
-        UpdateVisibility(4);
-        HiliteEquationPart(0x4 | 0x40, true);
-        break;
-    case 19:
-        UpdateVisibility(1);
-        break;
-    case 21:
-        HiliteEquationPart(0x4 | 0x40, false);
-        HiliteEquationPart(0x400, true);
-        JumpStep(-1);
-        acted = false;
-        break;
-    default:
-        acted = false;
-        break;
+    // The blocks of each number appear as it is said.
+    if (step == 1) mStartX1 = U8(DrawBlocksAddition(x, mXop1));
+    if (step == 5) mStartX2 = U8(DrawBlocksAddition(y, mXop2));
+    if (!HighlightInTurn(step, 1, {0x1, 0x8, 0x10, 0}, false)) {
+        bool acted = true;
+        switch (step) {
+        case 9:
+            mBlinkingBlocks = 0x5;
+            UpdateVisibility(4);
+            HiliteEquationPart(0x2 | 0x20, true);
+            break;
+        case 11:
+            UpdateVisibility(1);
+            break;
+        case 13:
+            HiliteEquationPart(0x200, true);
+            break;
+        case 15:
+            HiliteEquationPart(0x2 | 0x20, false);
+            HiliteEquationPart(0x4000, false);
+            break;
+        case 17:
+            mBlinkingBlocks = 0xA;
+            UpdateVisibility(4);
+            HiliteEquationPart(0x4 | 0x40, true);
+            break;
+        case 19:
+            UpdateVisibility(1);
+            break;
+        case 21:
+            HiliteEquationPart(0x4 | 0x40, false);
+            HiliteEquationPart(0x400, true);
+            JumpStep(-1);
+            acted = false;
+            break;
+        default:
+            acted = false;
+            break;
+        }
+        if (acted) AdvanceStep(step);
     }
-    if (acted) AdvanceStep(step);
     UpdateVisibility(0);
-    Invalidate();
-    mKernel.TaskSleep(1);
-    CMathFactsBase::Update();
+    FinishUpdate();
 }
 
 void CGradeTwoAddition::DoBlockVisibility(bool visible)
 {
-    U8 which = U8((mBlinkingBlocks & 0x1 ? 1 : 0) + (mBlinkingBlocks & 0x2 ? 2 : 0));
-    if (which) EnforceBlocksVisibility(which, U16(mData.operand1), mStartX1, visible);
-    which = U8((mBlinkingBlocks & 0x4 ? 1 : 0) + (mBlinkingBlocks & 0x8 ? 2 : 0));
-    if (which) EnforceBlocksVisibility(which, U16(mData.operand2), mStartX2, visible);
+    // Bits 0 and 1: the ones and tens of x; bits 2 and 3: those of y.
+    if (U8 which = U8(mBlinkingBlocks & 0x3))
+        EnforceBlocksVisibility(which, U16(mData.operand1), mStartX1, visible);
+    if (U8 which = U8((mBlinkingBlocks >> 2) & 0x3))
+        EnforceBlocksVisibility(which, U16(mData.operand2), mStartX2, visible);
 }

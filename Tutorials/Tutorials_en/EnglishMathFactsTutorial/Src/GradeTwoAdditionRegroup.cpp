@@ -1,6 +1,5 @@
 #include "GradeTwoAdditionRegroup.h"
 
-using namespace MathFacts;
 using Tovrel::Ondra::S32;
 using Tovrel::Ondra::U16;
 using Tovrel::Ondra::U32;
@@ -13,9 +12,7 @@ CGradeTwoAdditionRegroup::CGradeTwoAdditionRegroup(const tEnglishMathFactsTutori
 void CGradeTwoAdditionRegroup::Enter()
 {
     const U16 x = U16(mData.operand1), y = U16(mData.operand2);
-    mOp1Str = itoa(x);
-    mOperatorStr = "+";
-    mOp2Str = itoa(y);
+    SetEquationText(x, "+", y);
     CAddSubBase::ComputePositions(mData.result, x, y);
 
     CSequencer& s = mSequencer;
@@ -31,12 +28,8 @@ void CGradeTwoAdditionRegroup::Enter()
     s.Append(400);
     s.Append(Clip("L_NA_ThisIsYourAnswer_3.ogg"));
     s.Append(AudioCallback, this);                                  // 7
-    s.Append(250);
-    s.Append(Clip("L_ZEPT_TutEnd_6.ogg"));
-
-    DrawEquation(kWhite, 0, kEquationY);
-    SetStep(0);
-    s.Start();
+    AppendEnding();
+    StartLesson();
 }
 
 void CGradeTwoAdditionRegroup::Update()
@@ -74,7 +67,5 @@ void CGradeTwoAdditionRegroup::Update()
     default:
         break;
     }
-    Invalidate();
-    mKernel.TaskSleep(1);
-    CMathFactsBase::Update();
+    FinishUpdate();
 }

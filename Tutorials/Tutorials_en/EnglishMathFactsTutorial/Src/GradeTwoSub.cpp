@@ -8,13 +8,8 @@ CGradeTwoSub::CGradeTwoSub(const tEnglishMathFactsTutorialData& data) : CGradeOn
 void CGradeTwoSub::Enter()
 {
     const U8 x = U8(mData.operand1), y = U8(mData.operand2);
-    mShownNumber = x;
-    mOp1Str = itoa(x);
-    mOperatorStr = "-";
-    mOp2Str = itoa(y);
     // The blank always has two cells.
-    int answer = mData.result < 10 ? mData.result + 10 : mData.result;
-    CMathFactsBase::ComputePositions(static_cast<unsigned short>(answer), 40);
+    PrepareTakeAway(mData.result < 10 ? mData.result + 10 : mData.result);
 
     CSequencer& s = mSequencer;
     s.Append(400);
@@ -81,11 +76,7 @@ void CGradeTwoSub::Enter()
     s.Append(1000);
     s.Append(AudioCallback, this);                                  // 57
     s.Append(400);
-    for (int i = 0; i < y / 10; ++i) {                              // 59, 61, ...
-        s.Append(mEraseSoundStr);
-        s.Append(AudioCallback, this);
-        s.Append(800);
-    }
+    AppendRemovals(y / 10, this);                                   // 59, 61, ...
     s.Append(AudioCallback, this);
     s.Append(200);
     s.Append(AudioCallback, this);                                  // 79
@@ -100,13 +91,8 @@ void CGradeTwoSub::Enter()
     s.Append(800);
     s.Append(AudioCallback, this);                                  // 87
     s.Append(Clip("L_ZEPT_TutEmphasis_6.ogg"));
-    s.Append(250);
-    s.Append(Clip("L_ZEPT_TutEnd_6.ogg"));
-    mTensCount = x / 10;
-
-    DrawEquation(kWhite, 0, kEquationY);
-    SetStep(0);
-    s.Start();
+    AppendEnding();
+    StartLesson();
 }
 
 void CGradeTwoSub::Update()
@@ -204,9 +190,7 @@ void CGradeTwoSub::Update()
         if (advance) AdvanceStep(step);
     }
     UpdateVisibility(0);
-    Invalidate();
-    mKernel.TaskSleep(1);
-    CMathFactsBase::Update();
+    FinishUpdate();
 }
 
 void CGradeTwoSub::DoPostTensSplit(int y, int mode, unsigned char ones, unsigned char removedOnes,

@@ -1,6 +1,5 @@
 #include "GradeTwoSubRegroup.h"
 
-using namespace MathFacts;
 using Tovrel::Ondra::S32;
 using Tovrel::Ondra::U8;
 
@@ -10,13 +9,7 @@ CGradeTwoSubRegroup::CGradeTwoSubRegroup(const tEnglishMathFactsTutorialData& da
 void CGradeTwoSubRegroup::Enter()
 {
     const U8 x = U8(mData.operand1), y = U8(mData.operand2);
-    mSplitState.store(0);
-    mShownNumber = x;
-    mOp1Str = itoa(x);
-    mOperatorStr = "-";
-    mOp2Str = itoa(y);
-    CMathFactsBase::ComputePositions(static_cast<unsigned short>(mData.result), 40);
-    mTensCount = x / 10;
+    PrepareTakeAway(mData.result);
 
     CSequencer& s = mSequencer;
     s.Append(400);
@@ -46,32 +39,16 @@ void CGradeTwoSubRegroup::Enter()
     s.Append(400);
     s.Append(Clip("L_NA_CountThemToFindTheAnswer_3.ogg"));
     s.Append(AudioCallback, this);                                  // the last step
-    s.Append(250);
-    s.Append(Clip("L_ZEPT_TutEnd_6.ogg"));
-
-    DrawEquation(kWhite, 0, kEquationY);
-    SetStep(0);
-    s.Start();
+    AppendEnding();
+    StartLesson();
 }
 
 void CGradeTwoSubRegroup::Update()
 {
     const U8 x = U8(mData.operand1), y = U8(mData.operand2);
     int step = ReadStep();
-    switch (step) {
-    case 1:
-        mGroupStart = U8(DrawBlocksSubtraction(x, y, 0, 0, 0));
-        mBlinkingBlocks = 0x3;
-        UpdateVisibility(2);
-        AdvanceStep(step);
-        break;
-    case 3: UpdateVisibility(1); AdvanceStep(step); break;
-    case 5: HiliteEquationPart(0x1, true); AdvanceStep(step); break;
-    case 7: HiliteEquationPart(0x1, false); AdvanceStep(step); break;
-    case 9: HiliteEquationPart(0x10, true); AdvanceStep(step); break;
-    case 11: HiliteEquationPart(0x10, false); AdvanceStep(step); break;
-    default: break;
-    }
+    // x is lit while it is said, nothing while "take away" is, then y.
+    if (!ShowFirstNumber(step)) HighlightInTurn(step, 5, {0x1, 0, 0x10, 0}, false);
 
     // Taking away, after the actions above (which leave the counter even).
     step = GetStep();
@@ -80,11 +57,7 @@ void CGradeTwoSubRegroup::Update()
         int d = (step - 11) / 2;
         if (d <= y) {
             mDebug.DebugOut(3, "DrawBlocksSubtraction(%d, %d, %d, 0, %d);\n", x, y, d, split);
-            DrawBlocksSubtraction(x, y, d, 0, split);
-            if (split == 1)
-                mSplitState.store(2);
-            else
-                AdvanceStep(step);
+            TakeAway(step, d, split);
         } else {
             DrawBlocksSubtraction(x, y, y, 0, 3);
             if (d == y + 1) {
@@ -98,7 +71,5 @@ void CGradeTwoSubRegroup::Update()
         }
     }
     UpdateVisibility(0);
-    Invalidate();
-    mKernel.TaskSleep(1);
-    CMathFactsBase::Update();
+    FinishUpdate();
 }

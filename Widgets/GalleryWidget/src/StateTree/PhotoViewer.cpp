@@ -622,8 +622,11 @@ void PhotoViewer::EndDrag(const YGUIMessage& message)
         }
     } else if (x > s) {
         if (mCurPhoto && mCurPhoto->previous) {
-            int prevX = mPrevImage.image ? mPrevImage.image->GetPositionX() : mPrevImage.x;
-            if (prevX + mW >= mDragLimit) {
+            // The previous picture's right edge has come 80 pixels onto the screen (for a
+            // picture as wide as the page, its x plus W).
+            int prevRight = mPrevImage.image ? mPrevImage.image->GetPositionX() + mPrevImage.image->GetWidth()
+                                             : mPrevImage.x + mW;
+            if (prevRight >= mDragLimit) {
                 StartScrollAnim(eGPh_Previous, true, true, kKeySpeed);
                 return;
             }

@@ -291,7 +291,6 @@ void StoryViewer::Render()
 void StoryViewer::SuspendScene()
 {
     printf("[StoryViewer] SUSPEND()\n");
-    YGUIMenu::SuspendScene();
 }
 
 void StoryViewer::ExitScene()
@@ -512,8 +511,11 @@ void StoryViewer::EndDrag(const YGUIMessage& message)
         }
     } else if (x > s) {
         if (hasPrev) {
-            int prevX = mPrevSlot.image ? mPrevSlot.image->GetPositionX() : mPrevSlot.baseX;
-            if (prevX + kScreenW >= mDragLimit) {
+            // The previous page's right edge has come 80 pixels onto the screen (for a page
+            // as wide as the screen, its x plus 320).
+            int prevRight = mPrevSlot.image ? mPrevSlot.image->GetPositionX() + mPrevSlot.image->GetWidth()
+                                            : mPrevSlot.baseX + kScreenW;
+            if (prevRight >= mDragLimit) {
                 printf("  ---->  Showing prev....\n");
                 StartScrollAnim(eGSt_Previous, true, true, kKeySpeed);
                 return;
