@@ -81,8 +81,9 @@ TEST_F(Bmp, EightBitFilesAreRefusedByTheReadersButConvertThroughThePalette)
 {
     Bytes palette;
     for (int i = 0; i < 4; ++i)
-        palette.insert(palette.end(), {static_cast<uint8_t>(10 + i), static_cast<uint8_t>(20 + i),
-                                       static_cast<uint8_t>(30 + i), 0});
+        for (uint8_t b : {static_cast<uint8_t>(10 + i), static_cast<uint8_t>(20 + i),
+                          static_cast<uint8_t>(30 + i), uint8_t(0)})
+            palette.push_back(b);
     Bytes file = MakeBmp(3, 1, 8, {{2, 0, 3}}, palette);
     file[14 + 32] = 4;   // four colours used
     const std::string path = Write("e.bmp", file);

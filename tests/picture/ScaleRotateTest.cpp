@@ -132,7 +132,7 @@ TEST_F(PictureTest, ScaleTwoByTwoToFourByFourReadsNoFurtherThanTheLastRowAndColu
     const uint8_t grey[4] = {0, 100, 200, 50};   // upper-left, upper-right, lower-left, lower-right
     Pixels src;
     for (uint8_t g : grey)
-        src.insert(src.end(), {g, g, g});
+        for (int c = 0; c < 3; ++c) src.push_back(g);
     const uint8_t expected[4][4] = {
         {0, 50, 100, 100},
         {100, 87, 75, 75},   // 0.25 x (0 + 100 + 200 + 50) = 87.5, truncated

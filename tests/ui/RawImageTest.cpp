@@ -196,7 +196,8 @@ TEST_F(UiRawImageTest, ScalingSamplesTheNearestPixel)
 {
     std::vector<uint8_t> pixels;
     for (int i = 0; i < 4; ++i)
-        pixels.insert(pixels.end(), {uint8_t(i), 0, 0, 255});
+        for (uint8_t b : {uint8_t(i), uint8_t(0), uint8_t(0), uint8_t(255)})
+            pixels.push_back(b);
     YGUIRawImage image;
     image.SetImage(PoolCopy(pixels), 4, 1, eYGUIImage_RGBA8888);
     unsigned char* scaled = image.GetRenderBuffer(8, 1, eScale_Stretch);
