@@ -189,8 +189,6 @@ bool Child::Apply(const Command& c)
         mTapY = c.y;
         break;
     case CommandKind::Down:
-        host::PostTouch(1, static_cast<int16_t>(c.x), static_cast<int16_t>(c.y));
-        break;
     case CommandKind::Move:
         host::PostTouch(1, static_cast<int16_t>(c.x), static_cast<int16_t>(c.y));
         break;

@@ -255,6 +255,28 @@ void Resume(Session& ss, Clip& c)
     Log(ss.s, ss.now, "resume", c.id, c.path);
 }
 
+// A recorded call on one clip: the action on it, or kAudioErrNoClip when the id is not live.
+tErrType ActOnClip(const char* op, tAudioID id, void (*act)(Session&, Clip&))
+{
+    Session ss;
+    Record(ss.s, Call(op, id));
+    Clip* c = ss.Live(id);
+    if (!c)
+        return kAudioErrNoClip;
+    act(ss, *c);
+    return kNoErr;
+}
+
+// A recorded call on every live clip.
+tErrType ActOnAllClips(const char* op, void (*act)(Session&, Clip&))
+{
+    Session ss;
+    Record(ss.s, Call(op, 0));
+    for (Clip* c : LiveClips(ss.s))
+        act(ss, *c);
+    return kNoErr;
+}
+
 std::string Resolve(const AudioState& s, const std::string& path)
 {
     if (!path.empty() && path[0] == '/')
@@ -367,42 +389,22 @@ tErrType CAudioMPI::StopAudio(tAudioID id, Boolean suppressDoneMessage)
 
 tErrType CAudioMPI::PauseAudio(tAudioID id)
 {
-    Session ss;
-    Record(ss.s, Call("PauseAudio", id));
-    Clip* c = ss.Live(id);
-    if (!c)
-        return kAudioErrNoClip;
-    Pause(ss, *c);
-    return kNoErr;
+    return ActOnClip("PauseAudio", id, Pause);
 }
 
 tErrType CAudioMPI::ResumeAudio(tAudioID id)
 {
-    Session ss;
-    Record(ss.s, Call("ResumeAudio", id));
-    Clip* c = ss.Live(id);
-    if (!c)
-        return kAudioErrNoClip;
-    Resume(ss, *c);
-    return kNoErr;
+    return ActOnClip("ResumeAudio", id, Resume);
 }
 
 tErrType CAudioMPI::PauseAllAudio()
 {
-    Session ss;
-    Record(ss.s, Call("PauseAllAudio", 0));
-    for (Clip* c : LiveClips(ss.s))
-        Pause(ss, *c);
-    return kNoErr;
+    return ActOnAllClips("PauseAllAudio", Pause);
 }
 
 tErrType CAudioMPI::ResumeAllAudio()
 {
-    Session ss;
-    Record(ss.s, Call("ResumeAllAudio", 0));
-    for (Clip* c : LiveClips(ss.s))
-        Resume(ss, *c);
-    return kNoErr;
+    return ActOnAllClips("ResumeAllAudio", Resume);
 }
 
 tErrType CAudioMPI::StopAllAudio()

@@ -54,6 +54,28 @@ Plane* Find(DisplayState& s, tDisplayHandle handle)
     return it == s.planes.end() ? nullptr : it->second.get();
 }
 
+// Changes a plane (and the table) under the lock; -1 for an unknown handle.
+template <class Change>
+tErrType ChangePlane(tDisplayHandle handle, Change change)
+{
+    DisplayState& s = State();
+    std::lock_guard<std::mutex> g(s.lock);
+    Plane* p = Find(s, handle);
+    if (!p) return -1;
+    change(s, *p);
+    return kNoErr;
+}
+
+// One field of a plane, read under the lock; `none` for an unknown handle.
+template <class T>
+T PlaneField(tDisplayHandle handle, T Plane::*field, T none)
+{
+    DisplayState& s = State();
+    std::lock_guard<std::mutex> g(s.lock);
+    Plane* p = Find(s, handle);
+    return p ? p->*field : none;
+}
+
 U8 Clamp(int v) { return static_cast<U8>(v < 0 ? 0 : (v > 255 ? 255 : v)); }
 
 // BT.601 studio-range YUV to RGB, in integers.
@@ -169,26 +191,18 @@ tDisplayHandle CDisplayMPI::CreateHandle(U16 height, U16 width, tPixelFormat for
 tErrType CDisplayMPI::Register(tDisplayHandle handle, S16 x, S16 y, tDisplayZOrder order,
                                tDisplayScreen)
 {
-    DisplayState& s = State();
-    std::lock_guard<std::mutex> g(s.lock);
-    Plane* p = Find(s, handle);
-    if (!p) return -1;
-    p->registered = true;
-    p->x = x;
-    p->y = y;
-    p->zOrder = order;
-    p->registration = ++s.registrations;
-    return kNoErr;
+    return ChangePlane(handle, [&](DisplayState& s, Plane& p) {
+        p.registered = true;
+        p.x = x;
+        p.y = y;
+        p.zOrder = order;
+        p.registration = ++s.registrations;
+    });
 }
 
 tErrType CDisplayMPI::UnRegister(tDisplayHandle handle, tDisplayScreen)
 {
-    DisplayState& s = State();
-    std::lock_guard<std::mutex> g(s.lock);
-    Plane* p = Find(s, handle);
-    if (!p) return -1;
-    p->registered = false;
-    return kNoErr;
+    return ChangePlane(handle, [](DisplayState&, Plane& p) { p.registered = false; });
 }
 
 // A buffer that the caller handed in stays the caller's: the display frees only its own.
@@ -203,77 +217,52 @@ U16 CDisplayMPI::GetNumberOfScreens() const { return 1; }
 
 tErrType CDisplayMPI::SetAlpha(tDisplayHandle handle, U8 level, Boolean enable)
 {
-    DisplayState& s = State();
-    std::lock_guard<std::mutex> g(s.lock);
-    Plane* p = Find(s, handle);
-    if (!p) return -1;
-    p->alpha = std::min<U8>(level, 100);
-    p->blend = enable;
-    return kNoErr;
+    return ChangePlane(handle, [&](DisplayState&, Plane& p) {
+        p.alpha = std::min<U8>(level, 100);
+        p.blend = enable;
+    });
 }
 
 tErrType CDisplayMPI::SetWindowPosition(tDisplayHandle handle, S16 x, S16 y, U16 width,
                                         U16 height, Boolean visible)
 {
-    DisplayState& s = State();
-    std::lock_guard<std::mutex> g(s.lock);
-    Plane* p = Find(s, handle);
-    if (!p) return -1;
-    p->x = x;
-    p->y = y;
-    p->windowWidth = width;
-    p->windowHeight = height;
-    p->visible = visible;
-    return kNoErr;
+    return ChangePlane(handle, [&](DisplayState&, Plane& p) {
+        p.x = x;
+        p.y = y;
+        p.windowWidth = width;
+        p.windowHeight = height;
+        p.visible = visible;
+    });
 }
 
 U8* CDisplayMPI::GetBuffer(tDisplayHandle handle) const
 {
-    DisplayState& s = State();
-    std::lock_guard<std::mutex> g(s.lock);
-    Plane* p = Find(s, handle);
-    return p ? p->buffer : nullptr;
+    return PlaneField<U8*>(handle, &Plane::buffer, nullptr);
 }
 
 U16 CDisplayMPI::GetPitch(tDisplayHandle handle) const
 {
-    DisplayState& s = State();
-    std::lock_guard<std::mutex> g(s.lock);
-    Plane* p = Find(s, handle);
-    return p ? p->pitch : 0;
+    return PlaneField<U16>(handle, &Plane::pitch, 0);
 }
 
 U16 CDisplayMPI::GetWidth(tDisplayHandle handle) const
 {
-    DisplayState& s = State();
-    std::lock_guard<std::mutex> g(s.lock);
-    Plane* p = Find(s, handle);
-    return p ? p->width : 0;
+    return PlaneField<U16>(handle, &Plane::width, 0);
 }
 
 U16 CDisplayMPI::GetHeight(tDisplayHandle handle) const
 {
-    DisplayState& s = State();
-    std::lock_guard<std::mutex> g(s.lock);
-    Plane* p = Find(s, handle);
-    return p ? p->height : 0;
+    return PlaneField<U16>(handle, &Plane::height, 0);
 }
 
 tPixelFormat CDisplayMPI::GetPixelFormat(tDisplayHandle handle) const
 {
-    DisplayState& s = State();
-    std::lock_guard<std::mutex> g(s.lock);
-    Plane* p = Find(s, handle);
-    return p ? p->format : kPixelFormatError;
+    return PlaneField<tPixelFormat>(handle, &Plane::format, kPixelFormatError);
 }
 
 tErrType CDisplayMPI::SwapBuffers(tDisplayHandle handle, Boolean)
 {
-    DisplayState& s = State();
-    std::lock_guard<std::mutex> g(s.lock);
-    if (!Find(s, handle)) return -1;
-    s.swaps++;
-    return kNoErr;
+    return ChangePlane(handle, [](DisplayState& s, Plane&) { s.swaps++; });
 }
 
 tErrType CDisplayMPI::Invalidate(tDisplayScreen, const tRect*)

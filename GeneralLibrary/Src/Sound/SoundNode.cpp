@@ -30,6 +30,18 @@ std::string LeafFileName(rapidxml::xml_node<char>* node, const char* extension)
     return name;
 }
 
+// A leaf's playback: its file through the audio device, or a warning naming the cue when no
+// file of the leaf's kind was given.
+void PlayLeaf(const SoundCue& cue, const std::string& fileName, SoundParams& params,
+              const char* kind)
+{
+    if (fileName.empty()) {
+        colorPrintf(ePC_Yellow, "Sound cue [%s] did not set any %s\n", cue.getName().c_str(), kind);
+        return;
+    }
+    AudioDevice::sInstance()->playSound(fileName, params);
+}
+
 // The pieces of a value between its ';' separators, empty ones skipped.
 std::vector<std::string> SplitPieces(const char* value)
 {
@@ -211,11 +223,7 @@ void SoundNodeOgg::doLoad(rapidxml::xml_node<char>* node)
 
 void SoundNodeOgg::parse(SoundParams& params)
 {
-    if (mFileName.empty()) {
-        colorPrintf(ePC_Yellow, "Sound cue [%s] did not set any ogg\n", mCue.getName().c_str());
-        return;
-    }
-    AudioDevice::sInstance()->playSound(mFileName, params);
+    PlayLeaf(mCue, mFileName, params, "ogg");
 }
 
 SoundNodeWave::SoundNodeWave(SoundCue& cue) : SoundNodeBase(cue) {}
@@ -227,9 +235,5 @@ void SoundNodeWave::doLoad(rapidxml::xml_node<char>* node)
 
 void SoundNodeWave::parse(SoundParams& params)
 {
-    if (mFileName.empty()) {
-        colorPrintf(ePC_Yellow, "Sound cue [%s] did not set any wave\n", mCue.getName().c_str());
-        return;
-    }
-    AudioDevice::sInstance()->playSound(mFileName, params);
+    PlayLeaf(mCue, mFileName, params, "wave");
 }

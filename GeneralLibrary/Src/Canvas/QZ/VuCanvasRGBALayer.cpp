@@ -27,11 +27,16 @@ VuCanvasRGBALayer::~VuCanvasRGBALayer() {}
 void VuCanvasRGBALayer::Initialize(int x, int y, int width, int height)
 {
     VuCanvasLayer::Initialize(x, y, width, height);
-    const unsigned long bytes = static_cast<unsigned long>(width > 0 ? width : 0) *
-                                static_cast<unsigned long>(height > 0 ? height : 0) * 4;
-    mBuffer = bytes ? reinterpret_cast<unsigned char*>(MemPoolMalloc(bytes, kPath, __LINE__))
+    CreateSoftwareBuffer(kPath, __LINE__);
+}
+
+void VuCanvasRGBALayer::CreateSoftwareBuffer(const char* path, int line)
+{
+    const unsigned long bytes = static_cast<unsigned long>(mWidth > 0 ? mWidth : 0) *
+                                static_cast<unsigned long>(mHeight > 0 ? mHeight : 0) * 4;
+    mBuffer = bytes ? reinterpret_cast<unsigned char*>(MemPoolMalloc(bytes, path, line))
                     : nullptr;
-    VU_CANVAS_ASSERT(mBuffer, kPath);
+    VU_CANVAS_ASSERT(mBuffer, path);
     memset(mBuffer, 0, bytes);
 }
 

@@ -23,6 +23,9 @@ public:
     void DrawString(int x, int y, const std::string& text, int unused) override;
 
 protected:
+    // The zeroed width x height x 4 byte software buffer, recorded in the pool with the
+    // caller's place; a fatal assertion when none can be had.
+    void CreateSoftwareBuffer(const char* path, int line);
     // Loads the system font and points the font surface at the software buffer.
     void LoadSystemFont(const char* path);
     // Releases the font service object, its font and the surface.

@@ -27,12 +27,9 @@ void VuCanvasRGBAOverlay::Initialize(int x, int y, int width, int height)
     mOverlayBuffer = CAppManager::Instance()->GetOverlayBuffer();
     mDisplayHandle = CAppManager::Instance()->GetOverlayHandle();
     VU_CANVAS_ASSERT(mDisplayHandle != kInvalidDisplayHandle, kPath);
+    CreateSoftwareBuffer(kPath, __LINE__);
     const unsigned long bytes = static_cast<unsigned long>(width > 0 ? width : 0) *
                                 static_cast<unsigned long>(height > 0 ? height : 0) * 4;
-    mBuffer = bytes ? reinterpret_cast<unsigned char*>(MemPoolMalloc(bytes, kPath, __LINE__))
-                    : nullptr;
-    VU_CANVAS_ASSERT(mBuffer, kPath);
-    memset(mBuffer, 0, bytes);
     mOffScreenBuffer = reinterpret_cast<unsigned char*>(MemPoolMalloc(bytes, kPath, __LINE__));
     VU_CANVAS_ASSERT(mOffScreenBuffer, kPath);
     memset(mOffScreenBuffer, 0, bytes);
@@ -55,17 +52,10 @@ void VuCanvasRGBAOverlay::Destroy()
 {
     if (mOffScreenBuffer && mOverlayBuffer && mDisplayMPI)
         memcpy(mOverlayBuffer.get(), mOffScreenBuffer, SavedBytes());
+    // The plane is the application manager's: forgotten first, so that the layer's own
+    // teardown neither unregisters nor destroys it.
     mDisplayHandle = kInvalidDisplayHandle;
-    DeleteDisplay(kPath, __LINE__);
-    if (mOffScreenBuffer) {
-        MemPoolFree(mOffScreenBuffer, kPath, __LINE__);
-        mOffScreenBuffer = nullptr;
-    }
-    if (mBuffer) {
-        MemPoolFree(mBuffer, kPath, __LINE__);
-        mBuffer = nullptr;
-    }
-    ReleaseFont(kPath);
+    VuCanvasRGBALayer::Destroy();
 }
 
 void VuCanvasRGBAOverlay::Draw_Image_RGB888(int x, int y, const unsigned char* pixels,
