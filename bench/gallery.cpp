@@ -6,6 +6,7 @@
 //   the display plane), against a memcpy of a frame.
 #include "VuGalleryApptInstance.h"
 #include "WidgetManager.h"
+#include "../tests/gallery/TestMedia.h"
 
 #include <HostControl.h>
 #include <KRT/Value.h>
@@ -68,37 +69,12 @@ void RemoveTree(const std::string& path)
 // A photo with visible content: a gradient with a band of colour, at quality 80.
 bool WriteJpeg(const std::string& path, int w, int h, unsigned seed)
 {
-    FILE* f = fopen(path.c_str(), "wb");
-    if (!f)
-        return false;
-    jpeg_compress_struct c;
-    jpeg_error_mgr err;
-    c.err = jpeg_std_error(&err);
-    jpeg_create_compress(&c);
-    jpeg_stdio_dest(&c, f);
-    c.image_width = w;
-    c.image_height = h;
-    c.input_components = 3;
-    c.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&c);
-    jpeg_set_quality(&c, 80, TRUE);
-    jpeg_start_compress(&c, TRUE);
-    std::vector<unsigned char> row(w * 3);
-    while (c.next_scanline < c.image_height) {
-        int y = c.next_scanline;
-        for (int x = 0; x < w; ++x) {
-            bool band = ((x + y + (int)seed * 37) / 97) % 5 == 0;
-            row[x * 3 + 0] = (unsigned char)(band ? 240 : (x * 255 / w));
-            row[x * 3 + 1] = (unsigned char)((y * 255 / h + seed * 13) & 255);
-            row[x * 3 + 2] = (unsigned char)(band ? 40 : 255 - x * 255 / w);
-        }
-        JSAMPROW rows[1] = {row.data()};
-        jpeg_write_scanlines(&c, rows, 1);
-    }
-    jpeg_finish_compress(&c);
-    jpeg_destroy_compress(&c);
-    fclose(f);
-    return true;
+    return WriteJpegWith(path, w, h, 80, [&](int x, int y, unsigned char* rgb) {
+        bool band = ((x + y + (int)seed * 37) / 97) % 5 == 0;
+        rgb[0] = (unsigned char)(band ? 240 : (x * 255 / w));
+        rgb[1] = (unsigned char)((y * 255 / h + seed * 13) & 255);
+        rgb[2] = (unsigned char)(band ? 40 : 255 - x * 255 / w);
+    });
 }
 
 // The device folder of the benchmark, made once: 200 photos of 2 to 5 megapixels.

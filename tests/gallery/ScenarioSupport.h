@@ -2,8 +2,7 @@
 // points at the widget's folder of this tree, so deletions and launch counters never touch the
 // committed device.
 #pragma once
-#include "Devsim.h"
-#include "TestMedia.h"
+#include "RunSupport.h"
 
 #include <KRT/Value.h>
 #include <gtest/gtest.h>
@@ -41,19 +40,7 @@ protected:
     }
 
     // A folder of the device copy (made when missing), with a final "/".
-    std::string Folder(const std::string& rel)
-    {
-        std::string path = device;
-        std::stringstream parts(rel);
-        std::string part;
-        while (std::getline(parts, part, '/')) {
-            if (part.empty())
-                continue;
-            path += part + "/";
-            mkdir(path.c_str(), 0755);
-        }
-        return path;
-    }
+    std::string Folder(const std::string& rel) { return DeviceFolder(device, rel); }
 
     // Runs the widget with the parameters (JSON text, "" for none) and a script from
     // tests/scenarios/gallery/ (or script text when it holds a newline).
@@ -61,32 +48,21 @@ protected:
                      const std::string& script, std::vector<std::string> extra = {})
     {
         std::string out = tmp.path() + "/out-" + name;
-        std::vector<std::string> args = {"--app", std::string(BUILD_ROOT) + "/lib/libApp.so",
-                                         "--device", device, "--out", out, "--timeout", "60"};
+        std::string paramsFile;
         if (!paramsJson.empty()) {
-            std::string file = tmp.path() + "/" + name + ".json";
-            WriteText(file, paramsJson);
-            args.push_back("--params");
-            args.push_back(file);
+            paramsFile = tmp.path() + "/" + name + ".json";
+            WriteText(paramsFile, paramsJson);
         }
         std::string scriptFile = script.find('\n') != std::string::npos
                                      ? tmp.path() + "/" + name + ".txt" : ScenarioDir() + script;
         if (script.find('\n') != std::string::npos)
             WriteText(scriptFile, script);
-        args.push_back("--script");
-        args.push_back(scriptFile);
-        args.insert(args.end(), extra.begin(), extra.end());
-        DevsimResult r = RunDevsim(args);
+        DevsimResult r = RunDevsim(WidgetRunArgs(device, out, paramsFile, scriptFile, extra));
         lastOut = out + "/";
         return r;
     }
 
-    KRT::Value Answer() const
-    {
-        KRT::Value answer;
-        KRT::Value::parse(ReadText(lastOut + "answer.json"), answer);
-        return answer;
-    }
+    KRT::Value Answer() const { return RunAnswer(lastOut); }
 
     // The sound identifiers started, in order, from audio.log (files mapped back through the
     // title's audio map for the device's locale).
@@ -101,24 +77,7 @@ protected:
     // The same with the clock time (ms) of each start.
     std::vector<std::pair<int, std::string>> TimedSounds(const std::string& locale = "en-us") const
     {
-        KRT::Value map;
-        KRT::Value::parse(ReadText(TitleDir() + "res/UI/Page/AudioMap.json"), map);
-        std::map<std::string, std::string> byFile;
-        for (const auto& id : map["AUDIO"].getMembers())
-            byFile[id.second[locale].asString()] = id.first;
-        std::vector<std::pair<int, std::string>> ids;
-        std::stringstream log(ReadText(lastOut + "audio.log"));
-        std::string line;
-        while (std::getline(log, line)) {
-            std::stringstream words(line);
-            std::string ms, kind, id, path;
-            words >> ms >> kind >> id >> path;
-            if (kind != "start")
-                continue;
-            std::string file = path.substr(path.rfind('/') + 1);
-            ids.push_back(std::make_pair(atoi(ms.c_str()), byFile.count(file) ? byFile[file] : file));
-        }
-        return ids;
+        return StartedSounds(lastOut, locale);
     }
 
     TempDir tmp;
@@ -157,17 +116,4 @@ inline bool ControlCentre(const std::string& page, const std::string& name, int&
         }
     }
     return false;
-}
-
-// The pool stayed within its 2 MiB and refused nothing; no leaks; the widget ended itself.
-inline void ExpectCleanRun(const DevsimResult& r)
-{
-    ASSERT_TRUE(r.hasRun) << r.output;
-    EXPECT_EQ(r.exitCode, 0) << r.output;
-    const KRT::Value& pool = r.run["pool"];
-    EXPECT_LE(pool["peak"].asInt64(), 0x200000) << "pool peak";
-    EXPECT_EQ(pool["refused"].asInt64(), 0) << r.output;
-    EXPECT_EQ(r.run["leaks"].size(), 0u) << r.output;
-    EXPECT_TRUE(r.run["exception"].isNull()) << r.output;
-    EXPECT_TRUE(r.run["stopped"].isNull()) << r.output;
 }

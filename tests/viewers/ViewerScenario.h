@@ -2,7 +2,7 @@
 // tests/scenarios/viewers/, the answer, the sounds started (by identifier), the console's photo
 // information, the clock at the end (from the length of audio.wav) and the screens.
 #pragma once
-#include "Devsim.h"
+#include "../gallery/RunSupport.h"
 #include "ScreenCompare.h"
 
 #include <GalleryIO.h>
@@ -23,41 +23,16 @@
 // A w x h JPEG in a colour of its own (by seed) with a lighter square in the middle.
 inline bool WriteViewerJpeg(const std::string& path, int w, int h, int seed)
 {
-    FILE* f = fopen(path.c_str(), "wb");
-    if (!f)
-        return false;
     static const unsigned char kColours[6][3] = {{220, 60, 60}, {60, 170, 70}, {60, 90, 220},
                                                  {230, 190, 40}, {160, 70, 200}, {40, 180, 190}};
     const unsigned char* c = kColours[seed % 6];
-    jpeg_compress_struct cinfo;
-    jpeg_error_mgr err;
-    cinfo.err = jpeg_std_error(&err);
-    jpeg_create_compress(&cinfo);
-    jpeg_stdio_dest(&cinfo, f);
-    cinfo.image_width = w;
-    cinfo.image_height = h;
-    cinfo.input_components = 3;
-    cinfo.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&cinfo);
-    jpeg_set_quality(&cinfo, 90, TRUE);
-    jpeg_start_compress(&cinfo, TRUE);
-    std::vector<unsigned char> row(w * 3);
-    while (cinfo.next_scanline < cinfo.image_height) {
-        int y = cinfo.next_scanline;
-        for (int x = 0; x < w; ++x) {
-            bool inner = x > w / 3 && x < 2 * w / 3 && y > h / 3 && y < 2 * h / 3;
-            for (int k = 0; k < 3; ++k) {
-                int v = c[k] + (inner ? 50 : 0);
-                row[x * 3 + k] = (unsigned char)(v > 255 ? 255 : v);
-            }
+    return WriteJpegWith(path, w, h, 90, [&](int x, int y, unsigned char* rgb) {
+        bool inner = x > w / 3 && x < 2 * w / 3 && y > h / 3 && y < 2 * h / 3;
+        for (int k = 0; k < 3; ++k) {
+            int v = c[k] + (inner ? 50 : 0);
+            rgb[k] = (unsigned char)(v > 255 ? 255 : v);
         }
-        JSAMPROW rows[1] = {row.data()};
-        jpeg_write_scanlines(&cinfo, rows, 1);
-    }
-    jpeg_finish_compress(&cinfo);
-    jpeg_destroy_compress(&cinfo);
-    fclose(f);
-    return true;
+    });
 }
 
 // The frame's clock time in the simulator at 60 frames per second.
@@ -79,19 +54,7 @@ protected:
     }
 
     // A folder of the device copy (made when missing), with a final "/".
-    std::string Folder(const std::string& rel)
-    {
-        std::string path = device;
-        std::stringstream parts(rel);
-        std::string part;
-        while (std::getline(parts, part, '/')) {
-            if (part.empty())
-                continue;
-            path += part + "/";
-            mkdir(path.c_str(), 0755);
-        }
-        return path;
-    }
+    std::string Folder(const std::string& rel) { return DeviceFolder(device, rel); }
 
     // Photos of the given sizes named photo_0.jpg, photo_1.jpg, ... in a new folder; the
     // gallery lists them newest first, so each is given an older time than the one before.
@@ -127,46 +90,22 @@ protected:
         std::string out = tmp.path() + "/out-" + name;
         std::string params = tmp.path() + "/" + name + ".json";
         WriteText(params, paramsJson);
-        std::vector<std::string> args = {"--app", std::string(BUILD_ROOT) + "/lib/libApp.so",
-                                         "--device", device, "--out", out, "--timeout", "60",
-                                         "--params", params, "--script",
-                                         std::string(PROJECT_ROOT) + "/tests/scenarios/viewers/" + script};
-        args.insert(args.end(), extra.begin(), extra.end());
-        DevsimResult r = RunDevsim(args);
+        std::string scriptFile = std::string(PROJECT_ROOT) + "/tests/scenarios/viewers/" + script;
+        DevsimResult r = RunDevsim(WidgetRunArgs(device, out, params, scriptFile, extra));
         lastOut = out + "/";
         return r;
     }
 
-    KRT::Value Answer() const
-    {
-        KRT::Value answer;
-        KRT::Value::parse(ReadText(lastOut + "answer.json"), answer);
-        return answer;
-    }
+    KRT::Value Answer() const { return RunAnswer(lastOut); }
 
     // The sounds started, in order, by identifier (files mapped back through the title's
     // audio map); other files by their file name.
     std::vector<std::string> Sounds(const std::string& prefix = "") const
     {
-        KRT::Value map;
-        KRT::Value::parse(ReadText(std::string(PROJECT_ROOT) + "/Widgets/GalleryWidget/res/UI/Page/AudioMap.json"), map);
-        std::map<std::string, std::string> byFile;
-        for (const auto& id : map["AUDIO"].getMembers())
-            byFile[id.second["en-us"].asString()] = id.first;
         std::vector<std::string> ids;
-        std::stringstream log(ReadText(lastOut + "audio.log"));
-        std::string line;
-        while (std::getline(log, line)) {
-            std::stringstream words(line);
-            std::string ms, kind, id, path;
-            words >> ms >> kind >> id >> path;
-            if (kind != "start")
-                continue;
-            std::string file = path.substr(path.rfind('/') + 1);
-            std::string name = byFile.count(file) ? byFile[file] : file;
-            if (name.compare(0, prefix.size(), prefix) == 0)
-                ids.push_back(name);
-        }
+        for (const auto& started : StartedSounds(lastOut))
+            if (started.second.compare(0, prefix.size(), prefix) == 0)
+                ids.push_back(started.second);
         return ids;
     }
 
@@ -231,17 +170,4 @@ inline void ViewerScenario::SetTime(const std::string& path, long seconds)
     times[0].tv_sec = times[1].tv_sec = seconds;
     times[0].tv_nsec = times[1].tv_nsec = 0;
     utimensat(AT_FDCWD, path.c_str(), times, 0);
-}
-
-// The pool stayed within its 2 MiB and refused nothing; no leaks; nothing stopped or threw.
-inline void ExpectCleanRun(const DevsimResult& r)
-{
-    ASSERT_TRUE(r.hasRun) << r.output;
-    EXPECT_EQ(r.exitCode, 0) << r.output;
-    const KRT::Value& pool = r.run["pool"];
-    EXPECT_LE(pool["peak"].asInt64(), 0x200000) << "pool peak";
-    EXPECT_EQ(pool["refused"].asInt64(), 0) << r.output;
-    EXPECT_EQ(r.run["leaks"].size(), 0u) << r.output;
-    EXPECT_TRUE(r.run["exception"].isNull()) << r.output;
-    EXPECT_TRUE(r.run["stopped"].isNull()) << r.output;
 }

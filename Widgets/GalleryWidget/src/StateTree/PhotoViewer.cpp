@@ -1,6 +1,6 @@
 #include "StateTree/PhotoViewer.h"
-#include "StateTree/DeletePopUp.h"
 #include "StateTree/GalleryState.h"
+#include "StateTree/ViewerSupport.h"
 #include "QZ/AudioData.h"
 #include "ScrollAnimation.h"
 #include "WidgetManager.h"
@@ -18,19 +18,10 @@ namespace {
 const char* const kPath = "Widgets/GalleryWidget/src/StateTree/PhotoViewer.cpp";
 // The place the photos' pixel blocks are returned under.
 const char* const kPixelPath = "Widgets/GalleryWidget/src/StateTree/PhotoViewer";
-const char* const kMissingPicture = "res/UI/UITexture/coverMissing.jpg";
 const float kKeySpeed = 750.0f;   // pixels per second of a move started by a key or a long drag
 
-int PlaySound(const char* id)
-{
-    AudioData* audio = AudioData::Instance("");
-    return audio->PlayAudio(audio->getAudio(id, true), true);
-}
-
-Glib::ustring HintFile(const char* id)
-{
-    return AudioData::Instance("")->getAudio(id, true);
-}
+using viewer::HintFile;
+using viewer::PlaySound;
 
 int AtLeastOne(int v)
 {
@@ -55,12 +46,9 @@ const char* FormatName(int format)
 PhotoViewer::PhotoViewer(GameState* owner, const std::string& page, const std::string& vertPage)
     : YGUIMenu(owner, page, vertPage), mDebug(778), mMediaCenter(nullptr),
       mMyCanvasRender(nullptr), mCanvasMenuLayer(nullptr), mCurImage(), mPrevImage(),
-      mNextImage(), mCurPhoto(nullptr), mCurIndex(-1), mPressedX(0), mPressedY(0),
-      mPressedWidth(0), mPressedHeight(0), mW(320), mH(240), mNextKey(2), mPrevKey(3),
-      mCaptureLandscape(true), mCapturePortrait(true), mDragging(false), mDragStartX(0),
-      mDragStartY(0), mDragLimit(80), mDragOffset(0), mSwipeSpeed(0.3f), mSwipeDistance(10.0f),
-      mDragStartTime(0), mScrolling(false), mOvershoot(false), mScrollKind(eGPh_Rest),
-      mScrollAnim(nullptr)
+      mNextImage(), mCurPhoto(nullptr), mCurIndex(-1), mW(320), mH(240), mNextKey(2), mPrevKey(3),
+      mCaptureLandscape(true), mCapturePortrait(true), mScrolling(false), mOvershoot(false),
+      mScrollKind(eGPh_Rest), mScrollAnim(nullptr)
 {
     // The media store of the widget manager; a state built without a manager (unit tests of
     // other scenes) takes it at the first use instead.
@@ -158,23 +146,11 @@ photo* PhotoViewer::GetPhoto(int index)
     p->full = false;
 
     Tovrel::Ondra::tVideoSurf surf;
-    memset(&surf, 0, sizeof(surf));
-    Glib::ustring previewPath = mGalleryIO.GetPreviewImage(p->path);
-    bool loaded = false;
-    if (!previewPath.empty() && mImageIO.Load(previewPath, surf)) {
-        p->preview = true;
-        loaded = true;
-    } else {
-        memset(&surf, 0, sizeof(surf));
-        if (mImageIO.Load(p->path, surf)) {
-            p->full = true;
-            loaded = true;
-        } else {
-            p->corrupt = true;
-            memset(&surf, 0, sizeof(surf));
-            loaded = mImageIO.Load(kMissingPicture, surf);
-        }
-    }
+    const viewer::PictureSource source = viewer::LoadPicture(mGalleryIO, mImageIO, p->path, surf);
+    p->preview = source == viewer::ePicture_Preview;
+    p->full = source == viewer::ePicture_File;
+    p->corrupt = source == viewer::ePicture_Missing || source == viewer::ePicture_None;
+    const bool loaded = source != viewer::ePicture_None;
     // A slot whose pictures all fail stays empty.
     if (loaded && surf.buffer && surf.width > 0 && surf.height > 0) {
         const int w = (int)surf.width;
@@ -305,11 +281,7 @@ void PhotoViewer::EnterScene()
 
     YGUIMenu::EnterScene();
 
-    mPrompts.ClearPromptList();
-    if (YGUIControl* ok = GetControl("select_ok"))
-        mPrompts.addPrompt(HintFile("NA_HINT_SELECT_OK_PHOTO"), ok, false);
-    if (YGUIControl* no = GetControl("select_no"))
-        mPrompts.addPrompt(HintFile("NA_HINT_SELECT_NO_PHOTO"), no, false);
+    viewer::SetSelectPrompts(mPrompts, *this, "NA_HINT_SELECT_OK_PHOTO", "NA_HINT_SELECT_NO_PHOTO");
     mPrompts.start();
     PrintPhotoInfo(mCurPhoto);
 }
@@ -410,26 +382,19 @@ void PhotoViewer::ExitScene()
     // A move still running when the scene is left (the way out plays during it) must not
     // carry over into the next visit.
     mScrolling = false;
-    mDragging = false;
-    mPressedName.clear();
+    mDrag.active = false;
+    mPressed.name.clear();
 }
 
 void PhotoViewer::ResumeScene()
 {
     YGUIMenu::ResumeScene();
-    GalleryState* state = State();
-    if (!state->mItemsDeleted)
+    if (!viewer::TakeDeletion(*State()))
         return;
-    state->mItemsDeleted = false;
-    int index = (mCurPhoto ? mCurPhoto->index : mCurIndex) - 1;
-    if (index < 0) {
-        if (state->mContentList.empty()) {
-            state->PopScene();
-            state->PushScene(eGS_EmptyPopUp, eRA_None);
-            return;
-        }
-        index = 0;
-    }
+    const int index =
+        viewer::IndexAfterDeletion(*State(), mCurPhoto ? mCurPhoto->index : mCurIndex, eGS_EmptyPopUp);
+    if (index < 0)
+        return;
     SetCurPhoto(index);
     DrawCurPhoto();
     PrintPhotoInfo(mCurPhoto);
@@ -437,9 +402,7 @@ void PhotoViewer::ResumeScene()
 
 void PhotoViewer::Out(std::string /*target*/)
 {
-    GalleryState* state = State();
-    state->PopScene();
-    state->PushScene(eGS_Main, eRA_None);
+    viewer::ReplaceViewer(*State(), eGS_Main);
 }
 
 // ---- selecting and deleting -----------------------------------------------------------------
@@ -450,17 +413,14 @@ void PhotoViewer::SelectCurPhoto()
     State()->SelectItem(mCurPhoto ? mCurPhoto->index : -1);
     mKernel.TaskSleep(700);
     WidgetManager::sInstance().SetGameFinished(1);
-    mPressedName.clear();
+    mPressed.name.clear();
 }
 
 void PhotoViewer::TrashCurPhoto()
 {
     if (!mCurPhoto)
         return;
-    GalleryState* state = State();
-    std::vector<Glib::ustring> queue(1, mCurPhoto->path);
-    static_cast<DeletePopUp*>(state->GetScene(eGS_DeletePopUp))->SetDeleteQueue(queue);
-    state->PushScene(eGS_DeletePopUp, eRA_Render);
+    viewer::AskToDelete(*State(), mCurPhoto->path);
 }
 
 // ---- input --------------------------------------------------------------------------------
@@ -481,7 +441,7 @@ void PhotoViewer::NotifyEventYGUI(ENotifyEventType type, void* message, void* co
         } else if (msg.key == mNextKey) {
             if (!mScrolling) {
                 mPrompts.stop();
-                mDragOffset = 0;
+                mDrag.offset = 0;
                 if (mCurPhoto && mCurPhoto->next)
                     StartScrollAnim(eGPh_Next, true, true, kKeySpeed);
                 else
@@ -490,7 +450,7 @@ void PhotoViewer::NotifyEventYGUI(ENotifyEventType type, void* message, void* co
         } else if (msg.key == mPrevKey) {
             if (!mScrolling) {
                 mPrompts.stop();
-                mDragOffset = 0;
+                mDrag.offset = 0;
                 if (mCurPhoto && mCurPhoto->previous)
                     StartScrollAnim(eGPh_Previous, false, true, kKeySpeed);
                 else
@@ -502,12 +462,7 @@ void PhotoViewer::NotifyEventYGUI(ENotifyEventType type, void* message, void* co
     case eYGUIMsg_PenDown: {
         YGUIControl* pressed = static_cast<YGUIControl*>(control);
         if (pressed && !mScrolling) {
-            mPressedName = pressed->GetName();
-            YGUIControl* c = GetControl(mPressedName.raw());
-            mPressedX = c ? c->GetPositionX() : 0;
-            mPressedY = c ? c->GetPositionY() : 0;
-            mPressedWidth = c ? c->GetWidth() : 0;
-            mPressedHeight = c ? c->GetHeight() : 0;
+            mPressed.Press(pressed->GetName(), *this);
         } else {
             StartDrag(msg);
         }
@@ -515,36 +470,31 @@ void PhotoViewer::NotifyEventYGUI(ENotifyEventType type, void* message, void* co
     }
 
     case eYGUIMsg_PenHeld:
-        if (mDragging)
+        if (mDrag.active)
             DoDrag(msg);
-        if (!mPressedName.empty()) {
-            bool inside = msg.x > mPressedX && msg.x < mPressedX + mPressedWidth &&
-                          msg.y > mPressedY && msg.y < mPressedY + mPressedHeight;
-            if (!inside)
-                mPressedName.clear();
-        }
+        mPressed.FollowPen(msg.x, msg.y);
         break;
 
     case eYGUIMsg_PenUp:
-        if (mDragging)
+        if (mDrag.active)
             EndDrag(msg);
-        if (mPressedName == "back" || mPressedName == "select_no") {
+        if (mPressed.name == "back" || mPressed.name == "select_no") {
             mPrompts.stop();
-            PlaySound(mPressedName == "back" ? "SFX_BACK" : "SFX_REJECT");
+            PlaySound(mPressed.name == "back" ? "SFX_BACK" : "SFX_REJECT");
             PrepareOut("back");
-            mPressedName.clear();
-        } else if (mPressedName == "delete") {
+            mPressed.name.clear();
+        } else if (mPressed.name == "delete") {
             mPrompts.stop();
             PlaySound("SFX_TRASH");
             TrashCurPhoto();
-            mPressedName.clear();
-        } else if (mPressedName == "select_ok") {
+            mPressed.name.clear();
+        } else if (mPressed.name == "select_ok") {
             mPrompts.stop();
             if (mCurPhoto && !mCurPhoto->corrupt) {
                 PlaySound("SFX_CONFIRM");
                 SelectCurPhoto();
             } else {
-                mPressedName.clear();
+                mPressed.name.clear();
             }
         }
         break;
@@ -573,22 +523,18 @@ void PhotoViewer::StartDrag(const YGUIMessage& message)
 {
     if (mScrolling)
         return;
-    mDragging = true;
-    mDragOffset = 0;
-    mDragStartX = message.x;
-    mDragStartY = message.y;
-    mDragStartTime = mKernel.GetElapsedTimeAsMSecs();
+    mDrag.Start(message.x, message.y, mKernel.GetElapsedTimeAsMSecs());
 }
 
 void PhotoViewer::DoDrag(const YGUIMessage& message)
 {
-    const int d = mDragStartX - message.x;
+    const int d = mDrag.startX - message.x;
     const int c = mCurImage.x - d;
     const bool hasPrev = mCurPhoto && mCurPhoto->previous;
     const bool hasNext = mCurPhoto && mCurPhoto->next;
-    if ((!hasPrev && c > mDragLimit) || (!hasNext && c < -mDragLimit))
+    if ((!hasPrev && c > mDrag.limit) || (!hasNext && c < -mDrag.limit))
         return;
-    mDragOffset = d;
+    mDrag.offset = d;
     PlaceImage(mCurImage, d, 0, mCurImage.width, mCurImage.height);
     PlaceImage(mPrevImage, d, 0, mCurImage.width, mCurImage.height);
     PlaceImage(mNextImage, d, 0, mCurImage.width, mCurImage.height);
@@ -596,49 +542,19 @@ void PhotoViewer::DoDrag(const YGUIMessage& message)
 
 void PhotoViewer::EndDrag(const YGUIMessage& message)
 {
-    mDragging = false;
-    const int x = message.x;
-    const int s = mDragStartX;
-    const int dx = s - x;
-    int t = (int)(mKernel.GetElapsedTimeAsMSecs() - mDragStartTime);
-    if (t <= 0)
-        t = 1;   // the clock moves between frames; a same-tick release counts as one millisecond
-    const float v = (float)dx / (float)t;
-    const float speed = (float)std::fabs(dx / (t * 0.001));
-
-    if (x < s) {
-        if (mCurPhoto && mCurPhoto->next) {
-            int nextX = mNextImage.image ? mNextImage.image->GetPositionX() : mNextImage.x;
-            if (mW - nextX >= mDragLimit) {
-                StartScrollAnim(eGPh_Next, false, true, kKeySpeed);
-                return;
-            }
-            if (v > mSwipeSpeed && (float)dx > mSwipeDistance) {
-                StartScrollAnim(eGPh_Next, false, true, speed);
-                return;
-            }
-        } else {
-            PlaySound("SFX_LIMIT");
-        }
-    } else if (x > s) {
-        if (mCurPhoto && mCurPhoto->previous) {
-            // The previous picture's right edge has come 80 pixels onto the screen (for a
-            // picture as wide as the page, its x plus W).
-            int prevRight = mPrevImage.image ? mPrevImage.image->GetPositionX() + mPrevImage.image->GetWidth()
-                                             : mPrevImage.x + mW;
-            if (prevRight >= mDragLimit) {
-                StartScrollAnim(eGPh_Previous, true, true, kKeySpeed);
-                return;
-            }
-            if (v < -mSwipeSpeed && (float)dx < -mSwipeDistance) {
-                StartScrollAnim(eGPh_Previous, true, true, speed);
-                return;
-            }
-        } else {
-            PlaySound("SFX_LIMIT");
-        }
-    }
-    StartScrollAnim(eGPh_Rest, dx > 0, false, kKeySpeed);
+    mDrag.active = false;
+    const viewer::DragMeasure drag =
+        viewer::MeasureDrag(mDrag.startX, message.x, mDrag.startMs, mKernel.GetElapsedTimeAsMSecs());
+    const int nextX = mNextImage.image ? mNextImage.image->GetPositionX() : mNextImage.x;
+    // The previous picture's right edge (for a picture as wide as the page, its x plus W).
+    const int prevRight = mPrevImage.image ? mPrevImage.image->GetPositionX() + mPrevImage.image->GetWidth()
+                                           : mPrevImage.x + mW;
+    const viewer::DragOutcome out =
+        viewer::JudgeDrag(drag, mDrag, kKeySpeed, mW,
+                          mCurPhoto && mCurPhoto->next, nextX, mCurPhoto && mCurPhoto->previous, prevRight);
+    if (out.hitLimit)
+        PlaySound("SFX_LIMIT");
+    StartScrollAnim((tGalleryPhoto)out.kind, out.overshoot, out.kind != viewer::eScroll_Rest, out.speed);
 }
 
 void PhotoViewer::StartScrollAnim(tGalleryPhoto kind, bool overshoot, bool withSound, float speed)
@@ -648,20 +564,8 @@ void PhotoViewer::StartScrollAnim(tGalleryPhoto kind, bool overshoot, bool withS
     mScrollKind = kind;
     POOL_DELETE(mScrollAnim);
     mScrollAnim = POOL_NEW(ScrollAnimation);
-    mScrollAnim->setFps(60);
-    mScrollAnim->addFrame(FrameStruct{0.0f, 1.0f, mDragOffset, 0});
-
-    int target = 0;
-    switch (kind) {
-    case eGPh_Next: target = mW + mCurImage.x; break;
-    case eGPh_Previous: target = -mCurImage.x - mW; break;
-    case eGPh_BounceLast: target = mW / 6; break;
-    case eGPh_BounceFirst: target = -(mW / 6); break;
-    case eGPh_Rest:
-    default: target = 0; break;
-    }
-    const int distance = kind == eGPh_Rest ? std::abs(mDragOffset) : mW;
-    float g = (float)distance / speed;
+    int target = viewer::ScrollTarget(kind, mW + mCurImage.x, -mCurImage.x - mW, mW / 6);
+    float g = viewer::ScrollSeconds(kind, mDrag.offset, mW, speed);
     if (!IsHorizontal()) {
         if (kind == eGPh_Next)
             target = target + mNextImage.x - mW;
@@ -669,17 +573,7 @@ void PhotoViewer::StartScrollAnim(tGalleryPhoto kind, bool overshoot, bool withS
             target = target + mW - std::abs(mPrevImage.x);
         g *= 0.75f;
     }
-    const float t1 = (float)(0.55 * (double)g);
-    const float t2 = (float)(0.77 * (double)g);
-    if (overshoot) {
-        mScrollAnim->addFrame(FrameStruct{t1, 1.0f, target + 5, 0});
-        mScrollAnim->addFrame(FrameStruct{t2, 1.0f, target - 2, 0});
-    } else {
-        mScrollAnim->addFrame(FrameStruct{t1, 1.0f, target - 5, 0});
-        mScrollAnim->addFrame(FrameStruct{t2, 1.0f, target + 2, 0});
-    }
-    mScrollAnim->addFrame(FrameStruct{g, 1.0f, target, 0});
-    mScrollAnim->startAnim();
+    viewer::StartScrollFrames(*mScrollAnim, mDrag.offset, target, g, overshoot);
     if (withSound)
         PlaySound("SFX_GALLERY_SWIPE");
 }

@@ -6,6 +6,7 @@
 // landscape page and one for the portrait page.
 #pragma once
 #include "HowToPlay.h"
+#include "StateTree/ViewerSupport.h"
 #include "YGUI/YGUIMenu.h"
 
 #include <DebugMPI.h>
@@ -107,7 +108,7 @@ public:
     photo* GetCurPhoto() const { return mCurPhoto; }
     int GetCurIndex() const { return mCurIndex; }
     bool IsScrolling() const { return mScrolling; }
-    bool IsDragging() const { return mDragging; }
+    bool IsDragging() const { return mDrag.active; }
     const photoImage& GetSlot(int which) const { return which == 0 ? mCurImage : which < 0 ? mPrevImage : mNextImage; }
     HowToPlay& GetPrompts() { return mPrompts; }
 
@@ -131,19 +132,12 @@ private:
     photoImage mNextImage;
     photo* mCurPhoto;
     int mCurIndex;               // the index last asked for (the current photo's, once loaded)
-    Glib::ustring mPressedName;
-    int mPressedX, mPressedY, mPressedWidth, mPressedHeight;
+    viewer::PressedButton mPressed;
     int mW, mH;
     int mNextKey, mPrevKey;
     bool mCaptureLandscape;
     bool mCapturePortrait;
-    bool mDragging;
-    int mDragStartX, mDragStartY;
-    int mDragLimit;
-    int mDragOffset;
-    float mSwipeSpeed;
-    float mSwipeDistance;
-    Tovrel::Ondra::U32 mDragStartTime;
+    viewer::DragState mDrag;
     bool mScrolling;
     bool mOvershoot;
     tGalleryPhoto mScrollKind;

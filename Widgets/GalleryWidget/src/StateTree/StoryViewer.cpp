@@ -1,7 +1,7 @@
 #include "StateTree/StoryViewer.h"
-#include "StateTree/DeletePopUp.h"
 #include "StateTree/GalleryState.h"
 #include "StateTree/PhotoViewer.h"
+#include "StateTree/ViewerSupport.h"
 #include "QZ/AudioData.h"
 #include "ScrollAnimation.h"
 #include "WidgetManager.h"
@@ -18,7 +18,6 @@
 
 namespace {
 const char* const kPath = "Widgets/GalleryWidget/src/StateTree/StoryViewer.cpp";
-const char* const kMissingPicture = "res/UI/UITexture/coverMissing.jpg";
 const char* const kLimitSound = "h_SX_LimitSfx_6.wav";
 const float kKeySpeed = 750.0f;
 const int kScreenW = 320;
@@ -26,25 +25,13 @@ const int kScreenH = 240;
 const int kSlotDistance = 340;   // from one slot's base to the next
 const int kBounce = 53;
 
-int PlaySound(const char* id)
-{
-    AudioData* audio = AudioData::Instance("");
-    return audio->PlayAudio(audio->getAudio(id, true), true);
-}
-
-Glib::ustring HintFile(const char* id)
-{
-    return AudioData::Instance("")->getAudio(id, true);
-}
+using viewer::PlaySound;
 } // namespace
 
 StoryViewer::StoryViewer(GameState* owner, const std::string& page)
     : YGUIMenu(owner, page, ""), mDebug(778), mMediaCenter(nullptr), mMyCanvasRender(nullptr),
       mCanvasMenuLayer(nullptr), mCurSlot(), mPrevSlot(), mNextSlot(), mCurStory(nullptr),
-      mCurIndex(-1), mDragging(false), mDragStartX(0), mDragStartY(0), mDragLimit(80),
-      mSwipeSpeed(0.3f), mSwipeDistance(10.0f), mDragOffset(0), mDragStartTimeMs(0),
-      mScrolling(false), mOvershoot(false), mScrollKind(eGSt_Rest), mScrollAnim(nullptr),
-      mPressedX(0), mPressedY(0), mPressedWidth(0), mPressedHeight(0)
+      mCurIndex(-1), mScrolling(false), mOvershoot(false), mScrollKind(eGSt_Rest), mScrollAnim(nullptr)
 {
     // The media store of the widget manager; a state built without a manager (unit tests of
     // other scenes) takes it at the first use instead.
@@ -117,19 +104,10 @@ story* StoryViewer::GetStory(int index)
     page->previous = page->next = nullptr;
 
     Tovrel::Ondra::tVideoSurf surf;
-    memset(&surf, 0, sizeof(surf));
-    Glib::ustring previewPath = mGalleryIO.GetPreviewImage(page->path);
-    bool loaded = !previewPath.empty() && mImageIO.Load(previewPath, surf);
-    bool full = false;
-    if (!loaded) {
-        memset(&surf, 0, sizeof(surf));
-        loaded = full = mImageIO.Load(page->path, surf);
-    }
-    if (!loaded) {
-        page->corrupt = true;
-        memset(&surf, 0, sizeof(surf));
-        loaded = mImageIO.Load(kMissingPicture, surf);
-    }
+    const viewer::PictureSource source = viewer::LoadPicture(mGalleryIO, mImageIO, page->path, surf);
+    const bool full = source == viewer::ePicture_File;
+    page->corrupt = source == viewer::ePicture_Missing || source == viewer::ePicture_None;
+    const bool loaded = source != viewer::ePicture_None;
     // A slot whose pictures all fail stays empty.
     if (loaded && surf.buffer && surf.width > 0 && surf.height > 0) {
         const int w = (int)surf.width;
@@ -267,11 +245,7 @@ void StoryViewer::BindControls()
             slots[i]->baseY = slots[i]->image->GetPositionY();
         }
     }
-    mPrompts.ClearPromptList();
-    if (YGUIControl* ok = GetControl("select_ok"))
-        mPrompts.addPrompt(HintFile("NA_HINT_SELECT_OK_STORY"), ok, false);
-    if (YGUIControl* no = GetControl("select_no"))
-        mPrompts.addPrompt(HintFile("NA_HINT_SELECT_NO_STORY"), no, false);
+    viewer::SetSelectPrompts(mPrompts, *this, "NA_HINT_SELECT_OK_STORY", "NA_HINT_SELECT_NO_STORY");
 }
 
 void StoryViewer::Update(float seconds)
@@ -301,37 +275,28 @@ void StoryViewer::ExitScene()
     mCurSlot.image = mPrevSlot.image = mNextSlot.image = nullptr;
     // A move still running when the scene is left must not carry over into the next visit.
     mScrolling = false;
-    mDragging = false;
-    mPressedName.clear();
+    mDrag.active = false;
+    mPressed.name.clear();
 }
 
 void StoryViewer::ResumeScene()
 {
     printf("[StoryViewer] RESUME()\n");
     YGUIMenu::ResumeScene();
-    GalleryState* state = State();
-    if (!state->mItemsDeleted)
+    if (!viewer::TakeDeletion(*State()))
         return;
-    state->mItemsDeleted = false;
-    int index = (mCurStory ? mCurStory->index : mCurIndex) - 1;
-    if (index < 0) {
-        if (state->mContentList.empty()) {
-            // The grid, finding nothing, replaces itself by the empty pop-up.
-            state->PopScene();
-            state->PushScene(eGS_Main, eRA_None);
-            return;
-        }
-        index = 0;
-    }
+    // With nothing left the grid, finding nothing, replaces itself by the empty pop-up.
+    const int index =
+        viewer::IndexAfterDeletion(*State(), mCurStory ? mCurStory->index : mCurIndex, eGS_Main);
+    if (index < 0)
+        return;
     SetCurStory(index);
     DrawCurStory();
 }
 
 void StoryViewer::Out(std::string /*target*/)
 {
-    GalleryState* state = State();
-    state->PopScene();
-    state->PushScene(eGS_Main, eRA_None);
+    viewer::ReplaceViewer(*State(), eGS_Main);
 }
 
 // ---- selecting and deleting -----------------------------------------------------------------
@@ -341,17 +306,14 @@ void StoryViewer::SelectCurStory()
     State()->SelectItem(mCurStory ? mCurStory->index : -1);
     mKernel.TaskSleep(700);
     WidgetManager::sInstance().SetGameFinished(1);
-    mPressedName.clear();
+    mPressed.name.clear();
 }
 
 void StoryViewer::DeleteCurStory()
 {
     if (!mCurStory)
         return;
-    GalleryState* state = State();
-    std::vector<Glib::ustring> queue(1, mCurStory->path);
-    static_cast<DeletePopUp*>(state->GetScene(eGS_DeletePopUp))->SetDeleteQueue(queue);
-    state->PushScene(eGS_DeletePopUp, eRA_Render);
+    viewer::AskToDelete(*State(), mCurStory->path);
 }
 
 // ---- input --------------------------------------------------------------------------------
@@ -372,7 +334,7 @@ void StoryViewer::NotifyEventYGUI(ENotifyEventType type, void* message, void* co
         } else if (msg.key == eYGUIKey_NextPage || msg.key == eYGUIKey_Right) {
             if (!mScrolling) {
                 mPrompts.stop();
-                mDragOffset = 0;
+                mDrag.offset = 0;
                 if (mCurStory && mCurStory->next)
                     StartScrollAnim(eGSt_Next, true, true, kKeySpeed);
                 else
@@ -381,7 +343,7 @@ void StoryViewer::NotifyEventYGUI(ENotifyEventType type, void* message, void* co
         } else if (msg.key == eYGUIKey_PrevPage || msg.key == eYGUIKey_Left) {
             if (!mScrolling) {
                 mPrompts.stop();
-                mDragOffset = 0;
+                mDrag.offset = 0;
                 if (mCurStory && mCurStory->previous)
                     StartScrollAnim(eGSt_Previous, false, true, kKeySpeed);
                 else
@@ -393,12 +355,7 @@ void StoryViewer::NotifyEventYGUI(ENotifyEventType type, void* message, void* co
     case eYGUIMsg_PenDown: {
         YGUIControl* pressed = static_cast<YGUIControl*>(control);
         if (pressed && !mScrolling) {
-            mPressedName = pressed->GetName();
-            YGUIControl* c = GetControl(mPressedName.raw());
-            mPressedX = c ? c->GetPositionX() : 0;
-            mPressedY = c ? c->GetPositionY() : 0;
-            mPressedWidth = c ? c->GetWidth() : 0;
-            mPressedHeight = c ? c->GetHeight() : 0;
+            mPressed.Press(pressed->GetName(), *this);
         } else {
             StartDrag(msg);
         }
@@ -406,36 +363,31 @@ void StoryViewer::NotifyEventYGUI(ENotifyEventType type, void* message, void* co
     }
 
     case eYGUIMsg_PenHeld:
-        if (mDragging)
+        if (mDrag.active)
             DoDrag(msg);
-        if (!mPressedName.empty()) {
-            bool inside = msg.x > mPressedX && msg.x < mPressedX + mPressedWidth &&
-                          msg.y > mPressedY && msg.y < mPressedY + mPressedHeight;
-            if (!inside)
-                mPressedName.clear();
-        }
+        mPressed.FollowPen(msg.x, msg.y);
         break;
 
     case eYGUIMsg_PenUp:
-        if (mDragging)
+        if (mDrag.active)
             EndDrag(msg);
-        if (mPressedName == "back" || mPressedName == "select_no") {
+        if (mPressed.name == "back" || mPressed.name == "select_no") {
             mPrompts.stop();
-            PlaySound(mPressedName == "back" ? "SFX_BACK" : "SFX_REJECT");
+            PlaySound(mPressed.name == "back" ? "SFX_BACK" : "SFX_REJECT");
             PrepareOut("back");
-            mPressedName.clear();
-        } else if (mPressedName == "delete") {
+            mPressed.name.clear();
+        } else if (mPressed.name == "delete") {
             mPrompts.stop();
             PlaySound("SFX_TRASH");
             DeleteCurStory();
-            mPressedName.clear();
-        } else if (mPressedName == "select_ok") {
+            mPressed.name.clear();
+        } else if (mPressed.name == "select_ok") {
             mPrompts.stop();
             if (mCurStory && !mCurStory->corrupt) {
                 PlaySound("SFX_CONFIRM");
                 SelectCurStory();
             } else {
-                mPressedName.clear();
+                mPressed.name.clear();
             }
         }
         break;
@@ -451,22 +403,18 @@ void StoryViewer::StartDrag(const YGUIMessage& message)
 {
     if (mScrolling)
         return;
-    mDragging = true;
-    mDragOffset = 0;
-    mDragStartX = message.x;
-    mDragStartY = message.y;
-    mDragStartTimeMs = mKernel.GetElapsedTimeAsMSecs();
+    mDrag.Start(message.x, message.y, mKernel.GetElapsedTimeAsMSecs());
 }
 
 void StoryViewer::DoDrag(const YGUIMessage& message)
 {
-    const int d = mDragStartX - message.x;
+    const int d = mDrag.startX - message.x;
     const int c = mCurSlot.baseX - d;
     story* prev = mCurStory ? mCurStory->previous : nullptr;
     story* next = mCurStory ? mCurStory->next : nullptr;
-    if ((!prev && c > mDragLimit) || (!next && c < -mDragLimit))
+    if ((!prev && c > mDrag.limit) || (!next && c < -mDrag.limit))
         return;
-    mDragOffset = d;
+    mDrag.offset = d;
     PlaceSlot(mCurSlot, d, 0, mCurStory);
     PlaceSlot(mPrevSlot, d, 0, prev);
     PlaceSlot(mNextSlot, d, 0, next);
@@ -474,62 +422,31 @@ void StoryViewer::DoDrag(const YGUIMessage& message)
 
 void StoryViewer::EndDrag(const YGUIMessage& message)
 {
-    mDragging = false;
-    const int x = message.x;
-    const int s = mDragStartX;
-    const int dx = s - x;
+    mDrag.active = false;
     const Tovrel::Ondra::U32 end = mKernel.GetElapsedTimeAsMSecs();
-    int t = (int)(end - mDragStartTimeMs);
-    if (t <= 0)
-        t = 1;   // the clock moves between frames; a same-tick release counts as one millisecond
-    const float v = (float)dx / (float)t;
-    const float speed = (float)std::fabs(dx / (t * 0.001));
-    printf("mDragStartTimeMs = %d\n", (int)mDragStartTimeMs);
+    const viewer::DragMeasure drag = viewer::MeasureDrag(mDrag.startX, message.x, mDrag.startMs, end);
+    printf("mDragStartTimeMs = %d\n", (int)mDrag.startMs);
     printf("dragEndTime = %d\n", (int)end);
-    printf("dragTotalTime = %d\n", t);
-    printf("dragXDist = %d\n", dx);
-    printf("dragSpeed = %f\n", v);
-    printf("theScrollSpeed = %f\n", speed);
+    printf("dragTotalTime = %d\n", drag.ms);
+    printf("dragXDist = %d\n", drag.dx);
+    printf("dragSpeed = %f\n", drag.velocity);
+    printf("theScrollSpeed = %f\n", drag.speed);
 
-    const bool hasPrev = mCurStory && mCurStory->previous;
-    const bool hasNext = mCurStory && mCurStory->next;
-    if (x < s) {
-        if (hasNext) {
-            int nextX = mNextSlot.image ? mNextSlot.image->GetPositionX() : mNextSlot.baseX;
-            if (kScreenW - nextX >= mDragLimit) {
-                printf("  ---->  Showing next....\n");
-                StartScrollAnim(eGSt_Next, false, true, kKeySpeed);
-                return;
-            }
-            if (v > mSwipeSpeed && (float)dx > mSwipeDistance) {
-                printf("  ---->  Showing next....\n");
-                StartScrollAnim(eGSt_Next, false, true, speed);
-                return;
-            }
-        } else {
-            PlayLimitSound();
-        }
-    } else if (x > s) {
-        if (hasPrev) {
-            // The previous page's right edge has come 80 pixels onto the screen (for a page
-            // as wide as the screen, its x plus 320).
-            int prevRight = mPrevSlot.image ? mPrevSlot.image->GetPositionX() + mPrevSlot.image->GetWidth()
-                                            : mPrevSlot.baseX + kScreenW;
-            if (prevRight >= mDragLimit) {
-                printf("  ---->  Showing prev....\n");
-                StartScrollAnim(eGSt_Previous, true, true, kKeySpeed);
-                return;
-            }
-            if (v < -mSwipeSpeed && (float)dx < -mSwipeDistance) {
-                printf("  ---->  Showing prev....\n");
-                StartScrollAnim(eGSt_Previous, true, true, speed);
-                return;
-            }
-        } else {
-            PlayLimitSound();
-        }
-    }
-    StartScrollAnim(eGSt_Rest, dx > 0, false, kKeySpeed);
+    const int nextX = mNextSlot.image ? mNextSlot.image->GetPositionX() : mNextSlot.baseX;
+    // The previous page's right edge (for a page as wide as the screen, its x plus 320).
+    const int prevRight = mPrevSlot.image ? mPrevSlot.image->GetPositionX() + mPrevSlot.image->GetWidth()
+                                          : mPrevSlot.baseX + kScreenW;
+    const viewer::DragOutcome out =
+        viewer::JudgeDrag(drag, mDrag, kKeySpeed,
+                          kScreenW, mCurStory && mCurStory->next, nextX,
+                          mCurStory && mCurStory->previous, prevRight);
+    if (out.kind == viewer::eScroll_Next)
+        printf("  ---->  Showing next....\n");
+    else if (out.kind == viewer::eScroll_Previous)
+        printf("  ---->  Showing prev....\n");
+    if (out.hitLimit)
+        PlayLimitSound();
+    StartScrollAnim((tGalleryStory)out.kind, out.overshoot, out.kind != viewer::eScroll_Rest, out.speed);
 }
 
 void StoryViewer::StartScrollAnim(tGalleryStory kind, bool overshoot, bool withSound, float speed)
@@ -539,30 +456,9 @@ void StoryViewer::StartScrollAnim(tGalleryStory kind, bool overshoot, bool withS
     mScrollKind = kind;
     POOL_DELETE(mScrollAnim);
     mScrollAnim = POOL_NEW(ScrollAnimation);
-    mScrollAnim->setFps(60);
-    mScrollAnim->addFrame(FrameStruct{0.0f, 1.0f, mDragOffset, 0});
-    int target = 0;
-    switch (kind) {
-    case eGSt_Next: target = kSlotDistance; break;
-    case eGSt_Previous: target = -kSlotDistance; break;
-    case eGSt_BounceLast: target = kBounce; break;
-    case eGSt_BounceFirst: target = -kBounce; break;
-    case eGSt_Rest:
-    default: target = 0; break;
-    }
-    const int distance = kind == eGSt_Rest ? std::abs(mDragOffset) : kScreenW;
-    const float g = (float)distance / speed;
-    const float t1 = (float)(0.55 * (double)g);
-    const float t2 = (float)(0.77 * (double)g);
-    if (overshoot) {
-        mScrollAnim->addFrame(FrameStruct{t1, 1.0f, target + 5, 0});
-        mScrollAnim->addFrame(FrameStruct{t2, 1.0f, target - 2, 0});
-    } else {
-        mScrollAnim->addFrame(FrameStruct{t1, 1.0f, target - 5, 0});
-        mScrollAnim->addFrame(FrameStruct{t2, 1.0f, target + 2, 0});
-    }
-    mScrollAnim->addFrame(FrameStruct{g, 1.0f, target, 0});
-    mScrollAnim->startAnim();
+    const int target = viewer::ScrollTarget(kind, kSlotDistance, -kSlotDistance, kBounce);
+    const float g = viewer::ScrollSeconds(kind, mDrag.offset, kScreenW, speed);
+    viewer::StartScrollFrames(*mScrollAnim, mDrag.offset, target, g, overshoot);
     if (withSound)
         PlaySound("SFX_GALLERY_SWIPE");
 }

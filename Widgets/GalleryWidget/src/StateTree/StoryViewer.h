@@ -4,6 +4,7 @@
 // pop-up and, in select mode, choose the page as the widget's answer.
 #pragma once
 #include "HowToPlay.h"
+#include "StateTree/ViewerSupport.h"
 #include "YGUI/YGUIMenu.h"
 
 #include <DebugMPI.h>
@@ -112,17 +113,10 @@ private:
     storySlot mNextSlot;
     story* mCurStory;
     int mCurIndex;   // the index last asked for (the current page's, once loaded)
-    bool mDragging;
-    int mDragStartX, mDragStartY;
-    int mDragLimit;
-    float mSwipeSpeed;
-    float mSwipeDistance;
-    int mDragOffset;
-    Tovrel::Ondra::U32 mDragStartTimeMs;
+    viewer::DragState mDrag;
     bool mScrolling;
     bool mOvershoot;
     tGalleryStory mScrollKind;
     ScrollAnimation* mScrollAnim;
-    Glib::ustring mPressedName;
-    int mPressedX, mPressedY, mPressedWidth, mPressedHeight;
+    viewer::PressedButton mPressed;
 };

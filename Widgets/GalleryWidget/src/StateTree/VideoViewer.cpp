@@ -1,6 +1,6 @@
 #include "StateTree/VideoViewer.h"
-#include "StateTree/DeletePopUp.h"
 #include "StateTree/GalleryState.h"
+#include "StateTree/ViewerSupport.h"
 #include "QZ/AudioData.h"
 #include "ScrollAnimation.h"
 #include "WidgetManager.h"
@@ -35,16 +35,7 @@ const int kScreenW = 320;
 const int kBounce = 53;
 const int kSeekMargin = 9;   // the seek bar takes the pen this far around it
 
-int PlaySound(const char* id)
-{
-    AudioData* audio = AudioData::Instance("");
-    return audio->PlayAudio(audio->getAudio(id, true), true);
-}
-
-Glib::ustring HintFile(const char* id)
-{
-    return AudioData::Instance("")->getAudio(id, true);
-}
+using viewer::PlaySound;
 
 void EnableInactivity(bool on)
 {
@@ -58,10 +49,8 @@ VideoViewer::VideoViewer(GameState* owner, const std::string& page)
       mCanvasYUVLayer(nullptr), mBackground(nullptr), mVideoControl(nullptr),
       mPhotoCur(nullptr), mPhotoPrev(nullptr), mPhotoNext(nullptr), mTextTime(nullptr),
       mMask(nullptr), mSeekBar(nullptr), mSeekX(0), mSeekY(0), mSeekWidth(0), mSeekHeight(0),
-      mPressedX(0), mPressedY(0), mPressedWidth(0), mPressedHeight(0), mSeeking(false),
-      mJustStarted(false), mDragging(false), mDragStartX(0), mDragStartY(0), mDragLimit(80),
-      mSwipeSpeed(0.3f), mSwipeDistance(10.0f), mDragOffset(0), mDragStartTime(0),
-      mScrolling(false), mOvershoot(false), mScrollKind(eGV_Rest), mScrollAnim(nullptr),
+      mSeeking(false), mJustStarted(false), mScrolling(false), mOvershoot(false),
+      mScrollKind(eGV_Rest), mScrollAnim(nullptr),
       mCurBaseX(0), mCurBaseY(0), mPrevBaseX(0), mPrevBaseY(0), mNextBaseX(0), mNextBaseY(0),
       mFont(kInvalidFontHndl)
 {
@@ -284,11 +273,7 @@ void VideoViewer::EnterScene()
 
     mVideoControl = dynamic_cast<YGUIImageButton*>(GetControl("video_control"));
 
-    mPrompts.ClearPromptList();
-    if (YGUIControl* ok = GetControl("select_ok"))
-        mPrompts.addPrompt(HintFile("NA_HINT_SELECT_OK_VIDEO"), ok, false);
-    if (YGUIControl* no = GetControl("select_no"))
-        mPrompts.addPrompt(HintFile("NA_HINT_SELECT_NO_VIDEO"), no, false);
+    viewer::SetSelectPrompts(mPrompts, *this, "NA_HINT_SELECT_OK_VIDEO", "NA_HINT_SELECT_NO_VIDEO");
     mPrompts.start();
 }
 
@@ -333,28 +318,20 @@ void VideoViewer::ExitScene()
     mTextTime = nullptr;
     mMask = nullptr;
     mScrolling = false;
-    mDragging = false;
+    mDrag.active = false;
     mSeeking = false;
-    mPressedName.clear();
+    mPressed.name.clear();
 }
 
 void VideoViewer::ResumeScene()
 {
     YGUIMenu::ResumeScene();
-    GalleryState* state = State();
-    if (!state->mItemsDeleted)
+    if (!viewer::TakeDeletion(*State()))
         return;
-    state->mItemsDeleted = false;
     StopCurVideo();
-    int index = (mCurVideo ? mCurVideo->index : 0) - 1;
-    if (index < 0) {
-        if (state->mContentList.empty()) {
-            state->PopScene();
-            state->PushScene(eGS_EmptyPopUp, eRA_None);
-            return;
-        }
-        index = 0;
-    }
+    const int index = viewer::IndexAfterDeletion(*State(), mCurVideo ? mCurVideo->index : 0, eGS_EmptyPopUp);
+    if (index < 0)
+        return;
     SetCurVideo(index);
     SetImgCover(mCurVideo);
     ShowCover(true);
@@ -362,9 +339,7 @@ void VideoViewer::ResumeScene()
 
 void VideoViewer::Out(std::string /*target*/)
 {
-    GalleryState* state = State();
-    state->PopScene();
-    state->PushScene(eGS_Main, eRA_None);
+    viewer::ReplaceViewer(*State(), eGS_Main);
 }
 
 void VideoViewer::InitializeUI()
@@ -573,7 +548,7 @@ bool VideoViewer::HandleProgressBarSeekRelease()
     mPrompts.stop();
     if (mCurVideo->state == 1 && mVideoMPI.IsVideoPaused(mCurVideo->handle))
         mVideoMPI.ResumeVideo(mCurVideo->handle);
-    mPressedName.clear();
+    mPressed.name.clear();
     mSeeking = false;
     return true;
 }
@@ -586,7 +561,7 @@ void VideoViewer::SelectCurVideo()
     mKernel.TaskSleep(700);
     StopCurVideo();
     WidgetManager::sInstance().SetGameFinished(1);
-    mPressedName.clear();
+    mPressed.name.clear();
 }
 
 void VideoViewer::DeleteCurVideo()
@@ -598,10 +573,7 @@ void VideoViewer::DeleteCurVideo()
     if (mCurVideo->state != 0)
         StopCurVideo();
     PlaySound("SFX_DELETE");
-    GalleryState* state = State();
-    std::vector<Glib::ustring> queue(1, mCurVideo->path);
-    static_cast<DeletePopUp*>(state->GetScene(eGS_DeletePopUp))->SetDeleteQueue(queue);
-    state->PushScene(eGS_DeletePopUp, eRA_Render);
+    viewer::AskToDelete(*State(), mCurVideo->path);
 }
 
 // ---- input --------------------------------------------------------------------------------
@@ -626,7 +598,7 @@ void VideoViewer::NotifyEventYGUI(ENotifyEventType type, void* message, void* co
         } else if (msg.key == eYGUIKey_Help) {
             mPrompts.startAll();
         } else if (msg.key == eYGUIKey_OK) {
-            if (!mDragging && !mScrolling) {
+            if (!mDrag.active && !mScrolling) {
                 mPrompts.stop();
                 if (state == 1)
                     PauseCurVideo();
@@ -640,14 +612,14 @@ void VideoViewer::NotifyEventYGUI(ENotifyEventType type, void* message, void* co
             const int prevKey = own ? eYGUIKey_Down : eYGUIKey_Left;
             if (msg.key == nextKey) {
                 mPrompts.stop();
-                mDragOffset = 0;
+                mDrag.offset = 0;
                 if (mCurVideo && !mCurVideo->nextPath.empty())
                     StartScrollAnim(eGV_Next, true, true, kKeySpeed);
                 else
                     StartScrollAnim(eGV_BounceLast, true, false, kKeySpeed);
             } else if (msg.key == prevKey) {
                 mPrompts.stop();
-                mDragOffset = 0;
+                mDrag.offset = 0;
                 if (mCurVideo && !mCurVideo->previousPath.empty())
                     StartScrollAnim(eGV_Previous, false, true, kKeySpeed);
                 else
@@ -659,12 +631,7 @@ void VideoViewer::NotifyEventYGUI(ENotifyEventType type, void* message, void* co
     case eYGUIMsg_PenDown: {
         YGUIControl* pressed = static_cast<YGUIControl*>(control);
         if (pressed && !mScrolling) {
-            mPressedName = pressed->GetName();
-            YGUIControl* c = GetControl(mPressedName.raw());
-            mPressedX = c ? c->GetPositionX() : 0;
-            mPressedY = c ? c->GetPositionY() : 0;
-            mPressedWidth = c ? c->GetWidth() : 0;
-            mPressedHeight = c ? c->GetHeight() : 0;
+            mPressed.Press(pressed->GetName(), *this);
         } else if (state == 0) {
             StartDrag(msg);
         } else {
@@ -674,29 +641,22 @@ void VideoViewer::NotifyEventYGUI(ENotifyEventType type, void* message, void* co
     }
 
     case eYGUIMsg_PenHeld:
-        if (mDragging) {
+        if (mDrag.active) {
             DoDrag(msg);
         } else {
-            if (!mPressedName.empty()) {
-                bool inside = msg.x >= mPressedX - kSeekMargin &&
-                              msg.x <= mPressedX + mPressedWidth + kSeekMargin &&
-                              msg.y >= mPressedY - kSeekMargin &&
-                              msg.y <= mPressedY + mPressedHeight + kSeekMargin;
-                if (!inside)
-                    mPressedName.clear();
-            }
+            mPressed.FollowPen(msg.x, msg.y, kSeekMargin);
             HandleProgressBarSeekMove(msg.x, msg.y);
         }
         break;
 
     case eYGUIMsg_PenUp:
-        if (mDragging) {
+        if (mDrag.active) {
             EndDrag(msg);
             break;
         }
         if (HandleProgressBarSeekRelease())
             break;
-        if (mPressedName == "video_control") {
+        if (mPressed.name == "video_control") {
             mPrompts.stop();
             if (state == 1)
                 PauseCurVideo();
@@ -704,24 +664,24 @@ void VideoViewer::NotifyEventYGUI(ENotifyEventType type, void* message, void* co
                 ResumeCurVideo();
             else
                 PlayCurVideo();
-            mPressedName.clear();
-        } else if (mPressedName == "delete") {
+            mPressed.name.clear();
+        } else if (mPressed.name == "delete") {
             mPrompts.stop();
             DeleteCurVideo();
-            mPressedName.clear();
-        } else if (mPressedName == "back" || mPressedName == "select_no") {
+            mPressed.name.clear();
+        } else if (mPressed.name == "back" || mPressed.name == "select_no") {
             mPrompts.stop();
-            PlaySound(mPressedName == "back" ? "SFX_BACK" : "SFX_REJECT");
+            PlaySound(mPressed.name == "back" ? "SFX_BACK" : "SFX_REJECT");
             StopCurVideo();
             PrepareOut("no");
-            mPressedName.clear();
-        } else if (mPressedName == "select_ok") {
+            mPressed.name.clear();
+        } else if (mPressed.name == "select_ok") {
             mPrompts.stop();
             if (mCurVideo && !mCurVideo->unplayable) {
                 PlaySound("SFX_CONFIRM");
                 SelectCurVideo();
             } else {
-                mPressedName.clear();
+                mPressed.name.clear();
             }
         }
         break;
@@ -747,69 +707,35 @@ void VideoViewer::StartDrag(const YGUIMessage& message)
 {
     if (mScrolling)
         return;
-    mDragging = true;
-    mDragOffset = 0;
-    mDragStartX = message.x;
-    mDragStartY = message.y;
-    mDragStartTime = mKernel.GetElapsedTimeAsMSecs();
+    mDrag.Start(message.x, message.y, mKernel.GetElapsedTimeAsMSecs());
 }
 
 void VideoViewer::DoDrag(const YGUIMessage& message)
 {
-    const int d = mDragStartX - message.x;
+    const int d = mDrag.startX - message.x;
     const int c = mCurBaseX - d;
     const bool hasPrev = mCurVideo && !mCurVideo->previousPath.empty();
     const bool hasNext = mCurVideo && !mCurVideo->nextPath.empty();
-    if ((!hasPrev && c > mDragLimit) || (!hasNext && c < -mDragLimit))
+    if ((!hasPrev && c > mDrag.limit) || (!hasNext && c < -mDrag.limit))
         return;
-    mDragOffset = d;
+    mDrag.offset = d;
     PlaceCovers(d, 0);
 }
 
 void VideoViewer::EndDrag(const YGUIMessage& message)
 {
-    mDragging = false;
-    const int x = message.x;
-    const int s = mDragStartX;
-    const int dx = s - x;
-    int t = (int)(mKernel.GetElapsedTimeAsMSecs() - mDragStartTime);
-    if (t <= 0)
-        t = 1;   // the clock moves between frames; a same-tick release counts as one millisecond
-    const float v = (float)dx / (float)t;
-    const float speed = (float)std::fabs(dx / (t * 0.001));
-    const bool hasPrev = mCurVideo && !mCurVideo->previousPath.empty();
-    const bool hasNext = mCurVideo && !mCurVideo->nextPath.empty();
-
-    if (x < s) {
-        if (hasNext) {
-            int nextX = mPhotoNext ? mPhotoNext->GetPositionX() : mNextBaseX;
-            if (kScreenW - nextX >= mDragLimit) {
-                StartScrollAnim(eGV_Next, false, true, kKeySpeed);
-                return;
-            }
-            if (v > mSwipeSpeed && (float)dx > mSwipeDistance) {
-                StartScrollAnim(eGV_Next, false, true, speed);
-                return;
-            }
-        } else {
-            PlaySound("SFX_LIMIT");
-        }
-    } else if (x > s) {
-        if (hasPrev) {
-            int prevX = mPhotoPrev ? mPhotoPrev->GetPositionX() : mPrevBaseX;
-            if (prevX + kScreenW >= mDragLimit) {
-                StartScrollAnim(eGV_Previous, true, true, kKeySpeed);
-                return;
-            }
-            if (v < -mSwipeSpeed && (float)dx < -mSwipeDistance) {
-                StartScrollAnim(eGV_Previous, true, true, speed);
-                return;
-            }
-        } else {
-            PlaySound("SFX_LIMIT");
-        }
-    }
-    StartScrollAnim(eGV_Rest, dx > 0, false, kKeySpeed);
+    mDrag.active = false;
+    const viewer::DragMeasure drag =
+        viewer::MeasureDrag(mDrag.startX, message.x, mDrag.startMs, mKernel.GetElapsedTimeAsMSecs());
+    const int nextX = mPhotoNext ? mPhotoNext->GetPositionX() : mNextBaseX;
+    const int prevX = mPhotoPrev ? mPhotoPrev->GetPositionX() : mPrevBaseX;
+    const viewer::DragOutcome out =
+        viewer::JudgeDrag(drag, mDrag, kKeySpeed,
+                          kScreenW, mCurVideo && !mCurVideo->nextPath.empty(), nextX,
+                          mCurVideo && !mCurVideo->previousPath.empty(), prevX + kScreenW);
+    if (out.hitLimit)
+        PlaySound("SFX_LIMIT");
+    StartScrollAnim((tGalleryVideo)out.kind, out.overshoot, out.kind != viewer::eScroll_Rest, out.speed);
 }
 
 void VideoViewer::StartScrollAnim(tGalleryVideo kind, bool overshoot, bool withSound, float speed)
@@ -819,30 +745,9 @@ void VideoViewer::StartScrollAnim(tGalleryVideo kind, bool overshoot, bool withS
     mScrollKind = kind;
     POOL_DELETE(mScrollAnim);
     mScrollAnim = POOL_NEW(ScrollAnimation);
-    mScrollAnim->setFps(60);
-    mScrollAnim->addFrame(FrameStruct{0.0f, 1.0f, mDragOffset, 0});
-    int target = 0;
-    switch (kind) {
-    case eGV_Next: target = kScreenW; break;
-    case eGV_Previous: target = -kScreenW; break;
-    case eGV_BounceLast: target = kBounce; break;
-    case eGV_BounceFirst: target = -kBounce; break;
-    case eGV_Rest:
-    default: target = 0; break;
-    }
-    const int distance = kind == eGV_Rest ? std::abs(mDragOffset) : kScreenW;
-    const float g = (float)distance / speed;
-    const float t1 = (float)(0.55 * (double)g);
-    const float t2 = (float)(0.77 * (double)g);
-    if (overshoot) {
-        mScrollAnim->addFrame(FrameStruct{t1, 1.0f, target + 5, 0});
-        mScrollAnim->addFrame(FrameStruct{t2, 1.0f, target - 2, 0});
-    } else {
-        mScrollAnim->addFrame(FrameStruct{t1, 1.0f, target - 5, 0});
-        mScrollAnim->addFrame(FrameStruct{t2, 1.0f, target + 2, 0});
-    }
-    mScrollAnim->addFrame(FrameStruct{g, 1.0f, target, 0});
-    mScrollAnim->startAnim();
+    const int target = viewer::ScrollTarget(kind, kScreenW, -kScreenW, kBounce);
+    const float g = viewer::ScrollSeconds(kind, mDrag.offset, kScreenW, speed);
+    viewer::StartScrollFrames(*mScrollAnim, mDrag.offset, target, g, overshoot);
     if (withSound)
         PlaySound("SFX_GALLERY_SWIPE");
 }

@@ -6,6 +6,7 @@
 // paused from entry to exit. The viewer polls the video service every frame.
 #pragma once
 #include "HowToPlay.h"
+#include "StateTree/ViewerSupport.h"
 #include "YGUI/YGUIMenu.h"
 
 #include <DebugMPI.h>
@@ -130,17 +131,10 @@ private:
     YGUIControl* mMask;
     RawImageRatioBar* mSeekBar;
     int mSeekX, mSeekY, mSeekWidth, mSeekHeight;   // the "time_blue" area
-    Glib::ustring mPressedName;
-    int mPressedX, mPressedY, mPressedWidth, mPressedHeight;
+    viewer::PressedButton mPressed;
     bool mSeeking;
     bool mJustStarted;
-    bool mDragging;
-    int mDragStartX, mDragStartY;
-    int mDragLimit;
-    float mSwipeSpeed;
-    float mSwipeDistance;
-    int mDragOffset;
-    Tovrel::Ondra::U32 mDragStartTime;
+    viewer::DragState mDrag;
     bool mScrolling;
     bool mOvershoot;
     tGalleryVideo mScrollKind;

@@ -1,0 +1,204 @@
+#include "StateTree/ViewerSupport.h"
+#include "StateTree/DeletePopUp.h"
+#include "StateTree/GalleryState.h"
+#include "HowToPlay.h"
+#include "QZ/AudioData.h"
+#include "ScrollAnimation.h"
+
+#include "YGUI/YGUIControl.h"
+#include "YGUI/YGUIMenu.h"
+
+#include <GalleryIO.h>
+#include <ImageIO.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace viewer {
+
+namespace {
+const char* const kMissingPicture = "res/UI/UITexture/coverMissing.jpg";
+}
+
+int PlaySound(const char* id)
+{
+    AudioData* audio = AudioData::Instance("");
+    return audio->PlayAudio(audio->getAudio(id, true), true);
+}
+
+Glib::ustring HintFile(const char* id)
+{
+    return AudioData::Instance("")->getAudio(id, true);
+}
+
+void SetSelectPrompts(HowToPlay& prompts, YGUIMenu& page, const char* okHint, const char* noHint)
+{
+    prompts.ClearPromptList();
+    if (YGUIControl* ok = page.GetControl("select_ok"))
+        prompts.addPrompt(HintFile(okHint), ok, false);
+    if (YGUIControl* no = page.GetControl("select_no"))
+        prompts.addPrompt(HintFile(noHint), no, false);
+}
+
+PictureSource LoadPicture(CGalleryIO& gallery, CImageIO& images, const Glib::ustring& path,
+                          Tovrel::Ondra::tVideoSurf& surf)
+{
+    memset(&surf, 0, sizeof(surf));
+    Glib::ustring previewPath = gallery.GetPreviewImage(path);
+    if (!previewPath.empty() && images.Load(previewPath, surf))
+        return ePicture_Preview;
+    memset(&surf, 0, sizeof(surf));
+    if (images.Load(path, surf))
+        return ePicture_File;
+    memset(&surf, 0, sizeof(surf));
+    return images.Load(kMissingPicture, surf) ? ePicture_Missing : ePicture_None;
+}
+
+void ControlRect(YGUIControl* control, int& x, int& y, int& width, int& height)
+{
+    x = control ? control->GetPositionX() : 0;
+    y = control ? control->GetPositionY() : 0;
+    width = control ? control->GetWidth() : 0;
+    height = control ? control->GetHeight() : 0;
+}
+
+void PressedButton::Press(const Glib::ustring& pressedName, YGUIMenu& page)
+{
+    name = pressedName;
+    ControlRect(page.GetControl(name.raw()), x, y, width, height);
+}
+
+void PressedButton::FollowPen(int penX, int penY)
+{
+    if (name.empty())
+        return;
+    const bool inside = penX > x && penX < x + width && penY > y && penY < y + height;
+    if (!inside)
+        name.clear();
+}
+
+void PressedButton::FollowPen(int penX, int penY, int margin)
+{
+    if (name.empty())
+        return;
+    const bool inside = penX >= x - margin && penX <= x + width + margin && penY >= y - margin &&
+                        penY <= y + height + margin;
+    if (!inside)
+        name.clear();
+}
+
+DragMeasure MeasureDrag(int startX, int x, Tovrel::Ondra::U32 startMs, Tovrel::Ondra::U32 endMs)
+{
+    DragMeasure m;
+    m.dx = startX - x;
+    m.ms = (int)(endMs - startMs);
+    if (m.ms <= 0)
+        m.ms = 1;   // the clock moves between frames; a same-tick release counts as one millisecond
+    m.velocity = (float)m.dx / (float)m.ms;
+    m.speed = (float)std::fabs(m.dx / (m.ms * 0.001));
+    return m;
+}
+
+void DragState::Start(int x, int y, Tovrel::Ondra::U32 nowMs)
+{
+    active = true;
+    offset = 0;
+    startX = x;
+    startY = y;
+    startMs = nowMs;
+}
+
+DragOutcome JudgeDrag(const DragMeasure& drag, const DragState& rules, float keySpeed, int screenWidth,
+                      bool hasNext, int nextX, bool hasPrevious, int prevRight)
+{
+    const int dx = drag.dx;
+    bool hitLimit = false;
+    if (dx > 0) {
+        if (hasNext) {
+            if (screenWidth - nextX >= rules.limit)
+                return DragOutcome{eScroll_Next, false, keySpeed, false};
+            if (drag.velocity > rules.swipeSpeed && (float)dx > rules.swipeDistance)
+                return DragOutcome{eScroll_Next, false, drag.speed, false};
+        } else {
+            hitLimit = true;
+        }
+    } else if (dx < 0) {
+        if (hasPrevious) {
+            if (prevRight >= rules.limit)
+                return DragOutcome{eScroll_Previous, true, keySpeed, false};
+            if (drag.velocity < -rules.swipeSpeed && (float)dx < -rules.swipeDistance)
+                return DragOutcome{eScroll_Previous, true, drag.speed, false};
+        } else {
+            hitLimit = true;
+        }
+    }
+    return DragOutcome{eScroll_Rest, dx > 0, keySpeed, hitLimit};
+}
+
+int ScrollTarget(int kind, int next, int previous, int bounce)
+{
+    switch (kind) {
+    case eScroll_Next: return next;
+    case eScroll_Previous: return previous;
+    case eScroll_BounceLast: return bounce;
+    case eScroll_BounceFirst: return -bounce;
+    case eScroll_Rest:
+    default: return 0;
+    }
+}
+
+float ScrollSeconds(int kind, int offset, int width, float speed)
+{
+    const int distance = kind == eScroll_Rest ? std::abs(offset) : width;
+    return (float)distance / speed;
+}
+
+void StartScrollFrames(ScrollAnimation& anim, int from, int target, float seconds, bool overshoot)
+{
+    anim.setFps(60);
+    anim.addFrame(FrameStruct{0.0f, 1.0f, from, 0});
+    const float t1 = (float)(0.55 * (double)seconds);
+    const float t2 = (float)(0.77 * (double)seconds);
+    anim.addFrame(FrameStruct{t1, 1.0f, overshoot ? target + 5 : target - 5, 0});
+    anim.addFrame(FrameStruct{t2, 1.0f, overshoot ? target - 2 : target + 2, 0});
+    anim.addFrame(FrameStruct{seconds, 1.0f, target, 0});
+    anim.startAnim();
+}
+
+void AskToDelete(GalleryState& state, const Glib::ustring& path)
+{
+    std::vector<Glib::ustring> queue(1, path);
+    static_cast<DeletePopUp*>(state.GetScene(eGS_DeletePopUp))->SetDeleteQueue(queue);
+    state.PushScene(eGS_DeletePopUp, eRA_Render);
+}
+
+bool TakeDeletion(GalleryState& state)
+{
+    if (!state.mItemsDeleted)
+        return false;
+    state.mItemsDeleted = false;
+    return true;
+}
+
+int IndexAfterDeletion(GalleryState& state, int deleted, tGalleryScene whenEmpty)
+{
+    int index = deleted - 1;
+    if (index < 0) {
+        if (state.mContentList.empty()) {
+            ReplaceViewer(state, whenEmpty);
+            return -1;
+        }
+        index = 0;
+    }
+    return index;
+}
+
+void ReplaceViewer(GalleryState& state, tGalleryScene scene)
+{
+    state.PopScene();
+    state.PushScene(scene, eRA_None);
+}
+
+} // namespace viewer

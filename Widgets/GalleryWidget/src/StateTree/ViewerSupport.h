@@ -1,0 +1,125 @@
+// What the three full-screen viewers (photos, story pages, videos) do alike: sounds and hints
+// by identifier, the select buttons' help prompts, loading an item's picture, following the
+// pressed button, measuring and judging a released drag, the key frames of a scroll, the
+// hand-off to the delete pop-up and what to show once it has deleted.
+#pragma once
+#include "StateTree/GalleryState.h"
+
+#include <KernelMPI.h>
+#include <VideoMPI.h>
+#include <glibmm/ustring.h>
+
+class CGalleryIO;
+class CImageIO;
+class HowToPlay;
+class ScrollAnimation;
+class YGUIControl;
+class YGUIMenu;
+
+namespace viewer {
+
+// Plays a sound of the title's audio map by identifier; the sound's handle.
+int PlaySound(const char* id);
+// The file of a spoken hint of the title's audio map.
+Glib::ustring HintFile(const char* id);
+
+// The help prompts of a viewer: the spoken hints of its "select_ok" and "select_no" buttons
+// (those the page has), in place of any before.
+void SetSelectPrompts(HowToPlay& prompts, YGUIMenu& page, const char* okHint, const char* noHint);
+
+// Where an item's picture came from.
+enum PictureSource {
+    ePicture_Preview,   // the platform's preview image of the file
+    ePicture_File,      // the file itself
+    ePicture_Missing,   // neither could be read: the missing-picture image
+    ePicture_None       // not even that: nothing
+};
+// Decodes the picture shown for an item's file into surf (its buffer, when set, is the
+// caller's to free), trying the preview first, then the file, then the missing picture.
+PictureSource LoadPicture(CGalleryIO& gallery, CImageIO& images, const Glib::ustring& path,
+                          Tovrel::Ondra::tVideoSurf& surf);
+
+// A control's place and size; all 0 without a control.
+void ControlRect(YGUIControl* control, int& x, int& y, int& width, int& height);
+
+// The button the pen went down on, while the pen stays on it: its name ("" for none) and the
+// place of the page's control of that name.
+struct PressedButton {
+    Glib::ustring name;
+    int x = 0, y = 0, width = 0, height = 0;
+
+    void Press(const Glib::ustring& pressedName, YGUIMenu& page);
+    // Forgets the press when the pen at (penX, penY) is no longer inside the button (its
+    // edges excluded).
+    void FollowPen(int penX, int penY);
+    // The same with a margin around the button that still counts (its edges included).
+    void FollowPen(int penX, int penY, int margin);
+};
+
+// A released drag: how far (start minus release, so positive towards the next item) and how
+// fast it went.
+struct DragMeasure {
+    int dx;
+    int ms;           // the drag's time, at least 1
+    float velocity;   // pixels per millisecond, signed like dx
+    float speed;      // pixels per second, unsigned
+};
+DragMeasure MeasureDrag(int startX, int x, Tovrel::Ondra::U32 startMs, Tovrel::Ondra::U32 endMs);
+
+// A drag of the items with the pen, and the rules its release is judged by.
+struct DragState {
+    bool active = false;
+    int startX = 0, startY = 0;
+    Tovrel::Ondra::U32 startMs = 0;
+    int offset = 0;                // the items' shift so far (start minus pen x)
+    int limit = 80;                // the neighbour's edge this far onto the screen moves on
+    float swipeSpeed = 0.3f;       // or a flick faster than this (pixels per millisecond) ...
+    float swipeDistance = 10.0f;   // ... and longer than this
+
+    void Start(int x, int y, Tovrel::Ondra::U32 nowMs);
+};
+
+// The kinds of a scroll, as the viewers' own scroll kinds number them.
+enum {
+    eScroll_BounceFirst = -2,
+    eScroll_BounceLast = -1,
+    eScroll_Rest = 0,
+    eScroll_Next = 1,
+    eScroll_Previous = 2
+};
+
+// What a released drag does.
+struct DragOutcome {
+    int kind;
+    bool overshoot;
+    float speed;
+    bool hitLimit;   // pulled towards a neighbour there is none of: the limit sound plays first
+};
+// nextX: the next item's left edge; prevRight: the previous item's right edge; keySpeed: the
+// speed of a move that is not a flick.
+DragOutcome JudgeDrag(const DragMeasure& drag, const DragState& rules, float keySpeed, int screenWidth,
+                      bool hasNext, int nextX, bool hasPrevious, int prevRight);
+
+// Where a scroll of the kind takes the items: `next` and `previous` for a move, `bounce`
+// towards the missing last item (its negative towards the missing first), 0 back to rest.
+int ScrollTarget(int kind, int next, int previous, int bounce);
+// How long a scroll of the kind takes at `speed` (pixels per second): a move or a bounce
+// goes one item `width`, a slide back to rest the drag's `offset`.
+float ScrollSeconds(int kind, int offset, int width, float speed);
+
+// Fills a new scroll with its key frames: from `from` to `target` in `seconds`, passing the
+// target by 5 pixels and coming back 2 (the other way round without overshoot); then starts it.
+void StartScrollFrames(ScrollAnimation& anim, int from, int target, float seconds, bool overshoot);
+
+// Hands the item's file to the delete pop-up and shows it over the viewer.
+void AskToDelete(GalleryState& state, const Glib::ustring& path);
+// Takes the gallery state's word that the delete pop-up removed items (clearing it); false
+// when it removed none.
+bool TakeDeletion(GalleryState& state);
+// The item to show once the one at `deleted` is gone: the one before it, else the first; -1
+// when the list is empty, the viewer then replaced by the scene `whenEmpty`.
+int IndexAfterDeletion(GalleryState& state, int deleted, tGalleryScene whenEmpty);
+// Replaces the viewer (the top scene) by another scene.
+void ReplaceViewer(GalleryState& state, tGalleryScene scene);
+
+} // namespace viewer
