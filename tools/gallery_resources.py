@@ -1,5 +1,6 @@
 #!/usr/bin/python3
-"""Makes the gallery's title-folder resources under Widgets/GalleryWidget/res/:
+"""Makes the gallery's title-folder resources, installed in the sample device at
+sim/device/Titles/GalleryWidget/res/ (Widgets/GalleryWidget/res links there):
 
   UI/Page/*.xml            the page files of the thumbnail grid, the two pop-ups and the viewers
   UI/Page/AudioMap.json    sound identifier -> Ogg file per locale

@@ -276,7 +276,7 @@ TEST(DevsimRun, CopiedSampleDeviceKeepsItsTitlesAndTakesNewOnes)
     ASSERT_TRUE(SetDeviceTitle(device, "DevsimLogger", t.file("logger-title"), "pkg.logger"));
     KRT::Value settings;
     ASSERT_TRUE(KRT::Value::parse(ReadText(device + "device.json"), settings));
-    EXPECT_EQ(PROJECT_ROOT "/sim/device/../../Widgets/GalleryWidget/", settings["titles"]["App"]["path"].asString());
+    EXPECT_EQ("Titles/GalleryWidget/", settings["titles"]["App"]["path"].asString());
     EXPECT_EQ("GalleryWidget", settings["titles"]["App"]["packageId"].asString());
     DevsimResult r = RunDevsim({"--app", Fixture("DevsimLogger"), "--device", device, "--frames", "1",
                                 "--out", t.file("out")});

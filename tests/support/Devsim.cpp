@@ -143,7 +143,7 @@ std::string CopySampleDevice(const std::string& to)
     KRT::Value& titles = settings["titles"];
     for (const std::string& stem : titles.getMemberNames()) {
         std::string path = titles[stem]["path"].asString();
-        if (!path.empty() && path[0] != '/') titles[stem]["path"] = from + "/" + path;
+        if (path.compare(0, 3, "../") == 0) titles[stem]["path"] = from + "/" + path;
     }
     return WriteText(dir + "device.json", settings.toStyledString()) ? dir : std::string();
 }

@@ -37,8 +37,9 @@ private:
 
 // Copies a folder tree (files and folders; links are followed); false when something failed.
 bool CopyTree(const std::string& from, const std::string& to);
-// Copies the bundled sample device (sim/device) to the folder `to`, with the relative title
-// paths of its device.json made absolute so that they still name the source tree's titles.
+// Copies the bundled sample device (sim/device) to the folder `to`, titles installed in it
+// included; title paths of its device.json that lead out of it ("../") are made absolute so
+// that they still name the source tree's titles.
 // Returns `to` with a final "/", or "" on failure.
 std::string CopySampleDevice(const std::string& to);
 // Lists (or replaces) a title in a device folder's device.json: stem -> path, package id.
