@@ -9,6 +9,7 @@ namespace devsim {
 struct Options {
     std::string app;
     std::string device;              // "" = the bundled sample device
+    bool inPlace = false;            // run on the device folder itself, not on a scratch copy
     std::string params;              // JSON file of the parameter object
     bool hasTutorial = false;
     std::string tutorial;            // "TYPE OP1 OP2 RESULT [PARAMS]"

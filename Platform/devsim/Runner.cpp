@@ -61,7 +61,7 @@ private:
     template <class F> bool Call(Phase phase, F&& f);
     bool Frame(int n, size_t& next);
     bool Apply(const Command& c);
-    void Shot(const std::string& name);
+    bool Shot(const std::string& name);
     [[noreturn]] void Close(ClosedBy by);
     void UpdatePool();
     [[noreturn]] void Finish();
@@ -117,14 +117,16 @@ void Child::UpdatePool()
     mProgress->poolRefused = p.refused;
 }
 
-void Child::Shot(const std::string& name)
+bool Child::Shot(const std::string& name)
 {
     std::vector<uint8_t> rgba;
     host::CompositeScreen(rgba);
     std::string error;
-    if (!host::WritePng(mPlan.outDir + name + ".png", rgba, host::kScreenWidth,
-                        host::kScreenHeight, &error))
-        fprintf(stderr, "devsim: %s\n", error.c_str());
+    if (host::WritePng(mPlan.outDir + name + ".png", rgba, host::kScreenWidth,
+                       host::kScreenHeight, &error))
+        return true;
+    fprintf(stderr, "devsim: %s\n", error.c_str());
+    return false;
 }
 
 void Child::SetupFailed(const std::string& message)
@@ -138,6 +140,7 @@ void Child::SetupFailed(const std::string& message)
 void Child::Finish()
 {
     mProgress->inactivity = host::InactivityEnabled() ? 1 : 0;
+    mProgress->clockMs = host::Now();
     mProgress->phase = static_cast<int>(Phase::Outputs);
     host::FinishOutputs();
     if (mParams && mReleased) {
@@ -238,6 +241,8 @@ bool Child::Frame(int n, size_t& next)
     uint32_t from = static_cast<uint32_t>(std::llround((n - 1) * frameMs));
     uint32_t to = static_cast<uint32_t>(std::llround(n * frameMs));
     host::AdvanceClock(to - from);
+    const uint32_t startMs = host::Now();
+    mProgress->clockMs = startMs;
 
     // What the previous frame's tap and key commands left to undo.
     if (mTouchUpNext) {
@@ -255,16 +260,22 @@ bool Child::Frame(int n, size_t& next)
 
     const std::vector<Command>& cmds = mPlan.commands;
     size_t first = next;
+    CommandRecord* records = mPlan.records;
     while (next < cmds.size() && cmds[next].frame == n) {
-        const Command& c = cmds[next++];
+        const size_t i = next++;
+        const Command& c = cmds[i];
         if (c.kind == CommandKind::Shot) continue;
+        // A command that threw in the plug-in has still been applied.
+        if (records) records[i] = {1, startMs};
         if (!Apply(c)) return false;
         if (mQuit) return true;
     }
     if (!mSuspended && !Call(Phase::Update, [&] { mApp->Update(); })) return false;
     for (size_t i = first; i < next; ++i)
-        if (cmds[i].kind == CommandKind::Shot) Shot(cmds[i].name);
+        if (cmds[i].kind == CommandKind::Shot && Shot(cmds[i].name) && records)
+            records[i] = {1, startMs};
     mProgress->framesRun = n;
+    mProgress->clockMs = host::Now();
     return true;
 }
 

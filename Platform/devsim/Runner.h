@@ -37,6 +37,13 @@ struct Progress {
     char exceptionMessage[2048];
     int setupFailed;             // the plug-in could not be loaded or has no CreateApp
     int finished;                // the run went to its end (cleanly or after an exception)
+    uint32_t clockMs;            // the clock after the last frame run
+};
+
+// What became of one script command (shared with the supervisor like Progress).
+struct CommandRecord {
+    int ran;                     // applied, or for a shot: its picture written
+    uint32_t clockMs;            // the clock at the start of the frame it ran in
 };
 
 struct RunPlan {
@@ -47,6 +54,7 @@ struct RunPlan {
     KRT::Value params;
     TutorialRecord tutorial;
     std::string outDir;          // ends in "/"
+    CommandRecord* records = nullptr;   // one per command, in the order of `commands`
 };
 
 // Runs the plug-in in this (child) process and ends it with _exit; never returns.

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
+#include <map>
 #include <sstream>
 
 namespace devsim {
@@ -49,11 +50,13 @@ bool ParseInt(const std::string& text, long long min, long long max, long long& 
     return true;
 }
 
-bool ParseScript(const std::string& text, const std::string& scriptName,
+bool ParseScript(const std::string& text, const std::string& scriptName, int orientation,
                  std::vector<Command>& commands, std::string* error)
 {
     commands.clear();
-    std::istringstream in(text);
+    static const std::string bom = "\xEF\xBB\xBF";
+    std::istringstream in(text.compare(0, bom.size(), bom) == 0 ? text.substr(bom.size()) : text);
+    std::map<std::string, int> shotLines;   // shot name -> its line
     std::string raw;
     int lineNo = 0;
     auto fail = [&](const std::string& message) {
@@ -79,6 +82,7 @@ bool ParseScript(const std::string& text, const std::string& scriptName,
         Command c;
         c.frame = static_cast<int>(frame);
         c.line = lineNo;
+        for (size_t i = 1; i < w.size(); ++i) c.text += (i > 1 ? " " : "") + w[i];
         const std::string& cmd = w[1];
         const size_t args = w.size() - 2;
         auto wantArgs = [&](size_t n, const char* usage) {
@@ -113,6 +117,12 @@ bool ParseScript(const std::string& text, const std::string& scriptName,
             if (!wantArgs(1, "a NAME")) return false;
             if (!ValidShotName(w[2]))
                 return fail("bad shot name '" + w[2] + "' (letters, digits, '_', '-', '.')");
+            if (w[2] == "final") return fail("shot name 'final' is taken (final.png is written at the end)");
+            auto taken = shotLines.find(w[2]);
+            if (taken != shotLines.end())
+                return fail("shot name '" + w[2] + "' is already used on line " +
+                            std::to_string(taken->second));
+            shotLines[w[2]] = lineNo;
             c.kind = CommandKind::Shot;
             c.name = w[2];
         } else if (cmd == "suspend" || cmd == "resume" || cmd == "quit") {
@@ -138,6 +148,21 @@ bool ParseScript(const std::string& text, const std::string& scriptName,
     }
     std::stable_sort(commands.begin(), commands.end(),
                      [](const Command& a, const Command& b) { return a.frame < b.frame; });
+    // Touches must land on the panel as it is turned at their frame.
+    for (const Command& c : commands) {
+        if (c.kind == CommandKind::Orientation) orientation = c.value;
+        bool touch = c.kind == CommandKind::Tap || c.kind == CommandKind::Down ||
+                     c.kind == CommandKind::Move || c.kind == CommandKind::Up;
+        if (!touch) continue;
+        const int width = orientation % 2 ? 240 : 320, height = orientation % 2 ? 320 : 240;
+        if (c.x < 0 || c.x >= width || c.y < 0 || c.y >= height) {
+            lineNo = c.line;
+            return fail("(" + std::to_string(c.x) + ", " + std::to_string(c.y) +
+                        ") is outside the panel (0-" + std::to_string(width - 1) + ", 0-" +
+                        std::to_string(height - 1) + " in orientation " +
+                        std::to_string(orientation) + ")");
+        }
+    }
     return true;
 }
 

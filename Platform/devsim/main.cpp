@@ -3,6 +3,7 @@
 // The supervisor (this process) checks the options and files, configures the device, and
 // forks a child that loads and drives the plug-in. It echoes the child's output, collects the
 // pool's leak report from it, watches for a stop or a hang and writes run.json.
+#include "Device.h"
 #include "Options.h"
 #include "Runner.h"
 #include "Script.h"
@@ -224,6 +225,30 @@ ChildEnd Supervise(pid_t pid, int outFd, int errFd, int timeoutSeconds, std::vec
     return end;
 }
 
+// The scratch copy of the device a run works on; removed when devsim ends.
+struct ScratchDevice {
+    std::string dir;             // ends in "/", "" for none
+    ~ScratchDevice() { RemoveTree(dir); }
+};
+
+// A path with its links resolved, ending in "/"; "" when it is not a folder.
+std::string RealFolder(const std::string& path)
+{
+    char buf[PATH_MAX];
+    struct stat st;
+    if (!realpath(path.c_str(), buf) || stat(buf, &st) != 0 || !S_ISDIR(st.st_mode)) return "";
+    std::string dir = buf;
+    return dir.back() == '/' ? dir : dir + "/";
+}
+
+// Standard output and standard error lead to the same place (a terminal, one pipe).
+bool SameOutput()
+{
+    struct stat out, err;
+    return fstat(STDOUT_FILENO, &out) == 0 && fstat(STDERR_FILENO, &err) == 0 &&
+           out.st_dev == err.st_dev && out.st_ino == err.st_ino;
+}
+
 KRT::Value Where(const Progress& p)
 {
     KRT::Value v(KRT::objectValue);
@@ -257,13 +282,16 @@ int main(int argc, char** argv)
         if (!ReadFile(o.params, text)) return BadInput("--params " + o.params + ": cannot be read");
         if (!KRT::Value::parse(text, plan.params, &why))
             return BadInput("--params " + o.params + ": " + why);
+        if (!plan.params.isObject())
+            fprintf(stderr, "devsim: warning: --params %s: not a JSON object (a plug-in reads its "
+                            "parameters from an object)\n", o.params.c_str());
         plan.hasParams = true;
     }
     if (o.hasTutorial && !ParseTutorial(o.tutorial, plan.tutorial, &error)) return BadInput(error);
     if (!o.script.empty()) {
         std::string text;
         if (!ReadFile(o.script, text)) return BadInput("--script " + o.script + ": cannot be read");
-        if (!ParseScript(text, o.script, plan.commands, &error)) {
+        if (!ParseScript(text, o.script, o.orientation, plan.commands, &error)) {
             fprintf(stderr, "%s\n", error.c_str());
             return 2;
         }
@@ -284,14 +312,52 @@ int main(int argc, char** argv)
     device.orientation = o.orientation;
     device.accelerometer = o.accelerometer;
     if (!host::ConfigureDevice(device, &error)) return BadInput("--device: " + error);
-    // As on the device, an installed title (one listed in device.json) has its data folder for
-    // the current player.
-    const host::DeviceOptions& configured = host::Device();
+    const std::string sourceDir = host::Device().deviceDir;
     KRT::Value settings;
     std::string settingsText;
-    bool listed = ReadFile(configured.deviceDir + "device.json", settingsText) &&
-                  KRT::Value::parse(settingsText, settings) &&
-                  static_cast<const KRT::Value&>(settings)["titles"].isMember(device.appStem);
+    if (ReadFile(sourceDir + "device.json", settingsText)) KRT::Value::parse(settingsText, settings);
+    for (const std::string& key : UnknownDeviceKeys(settings))
+        fprintf(stderr, "devsim: warning: %sdevice.json: unknown key \"%s\" (ignored)\n",
+                sourceDir.c_str(), key.c_str());
+
+    // An installed title (one listed in device.json) needs its folder: the plug-in reads its
+    // resources from there.
+    const bool listed = settings.isObject() && settings["titles"].isObject() &&
+                        settings["titles"].isMember(device.appStem);
+    std::string titleDir = host::Device().titlePath;
+    if (listed) {
+        std::string real = RealFolder(titleDir);
+        if (real.empty())
+            return BadInput("--device " + sourceDir + ": the title folder " + titleDir + " of " +
+                            device.appStem + " (device.json \"titles\") does not exist");
+        titleDir = real;
+    }
+
+    // Unless told otherwise the run works on a scratch copy, so that the device folder given
+    // (the bundled sample by default) stays as it is.
+    ScratchDevice scratch;
+    if (!o.inPlace) {
+        const char* tmp = getenv("TMPDIR");
+        std::string tmpl = std::string(tmp && *tmp ? tmp : "/tmp") + "/devsim-device-XXXXXX";
+        std::vector<char> buf(tmpl.begin(), tmpl.end());
+        buf.push_back(0);
+        if (!mkdtemp(buf.data())) {
+            fprintf(stderr, "devsim: cannot make a scratch device folder %s: %s\n", tmpl.c_str(),
+                    strerror(errno));
+            return 1;
+        }
+        scratch.dir = std::string(buf.data()) + "/";
+        if (!CopyDevice(sourceDir, scratch.dir, &error)) {
+            fprintf(stderr, "devsim: cannot copy the device folder: %s\n", error.c_str());
+            return 1;
+        }
+        device.deviceDir = scratch.dir;
+        if (listed) device.titlePath = MapInto(titleDir, RealFolder(sourceDir), scratch.dir);
+        if (!host::ConfigureDevice(device, &error)) return BadInput("--device: " + error);
+    }
+
+    // As on the device, an installed title has its data folder for the current player.
+    const host::DeviceOptions& configured = host::Device();
     if (listed && configured.player >= 0 && !configured.packageId.empty()) {
         std::string titleData = configured.deviceDir + "Data/Player" +
                                 std::to_string(configured.player) + "/" + configured.packageId;
@@ -301,18 +367,19 @@ int main(int argc, char** argv)
 
     if (!MakeDirs(o.out)) return BadInput("--out " + o.out + ": cannot create the folder");
     plan.outDir = o.out + (o.out.back() == '/' ? "" : "/");
-    for (const char* stale : {"run.json", "answer.json", "final.png"})
-        unlink((plan.outDir + stale).c_str());
+    ClearOutputs(plan.outDir);
     plan.options = o;
 
-    void* shared = mmap(nullptr, sizeof(Progress), PROT_READ | PROT_WRITE,
+    const size_t sharedSize = sizeof(Progress) + plan.commands.size() * sizeof(CommandRecord);
+    void* shared = mmap(nullptr, sharedSize, PROT_READ | PROT_WRITE,
                         MAP_SHARED | MAP_ANONYMOUS, -1, 0);
     if (shared == MAP_FAILED) {
         fprintf(stderr, "devsim: cannot map the progress block: %s\n", strerror(errno));
         return 1;
     }
     Progress* progress = static_cast<Progress*>(shared);
-    memset(progress, 0, sizeof *progress);
+    memset(shared, 0, sharedSize);
+    plan.records = reinterpret_cast<CommandRecord*>(static_cast<char*>(shared) + sizeof(Progress));
     progress->popFrame = -1;
     progress->exitCause = -1;
     progress->inactivity = 1;
@@ -404,15 +471,40 @@ int main(int argc, char** argv)
         run["exception"] = e;
     }
     run["result"] = result;
+    run["clockMs"] = static_cast<long long>(p.clockMs);
+    KRT::Value ran(KRT::arrayValue), notRun(KRT::arrayValue);
+    int shotsMissing = 0;
+    for (size_t i = 0; i < plan.commands.size(); ++i) {
+        const Command& c = plan.commands[i];
+        KRT::Value v(KRT::objectValue);
+        v["line"] = c.line;
+        v["command"] = c.text;
+        if (plan.records[i].ran) {
+            v["frame"] = c.frame;
+            v["clockMs"] = static_cast<long long>(plan.records[i].clockMs);
+            ran.append(v);
+        } else {
+            notRun.append(v);
+            if (c.kind == CommandKind::Shot) ++shotsMissing;
+        }
+    }
+    run["commands"] = ran;
+    run["notRun"] = notRun;
 
     std::ofstream out(plan.outDir + "run.json", std::ios::binary);
     out << run.toStyledString();
     out.close();
     if (!out) fprintf(stderr, "devsim: cannot write %srun.json\n", plan.outDir.c_str());
 
-    bool clean = result == "ok" && leaks.empty();
-    fprintf(stderr, "devsim: %s: %d frames%s%s%s\n", result.c_str(), p.framesRun,
-            closedBy ? ", closed by " : "", closedBy ? closedBy : "",
-            leaks.empty() ? "" : (", " + std::to_string(leaks.size()) + " leaked blocks").c_str());
+    bool clean = result == "ok" && leaks.empty() && shotsMissing == 0;
+    std::string summary = "devsim: " + result + ": " + std::to_string(p.framesRun) + " frames";
+    if (closedBy) summary += std::string(", closed by ") + closedBy;
+    if (!leaks.empty()) summary += ", " + std::to_string(leaks.size()) + " leaked blocks";
+    if (!notRun.empty()) summary += ", " + std::to_string(notRun.size()) + " script commands not run";
+    if (shotsMissing) summary += " (" + std::to_string(shotsMissing) + " shots not taken)";
+    // Last, after everything the plug-in printed; once when both streams lead to one place.
+    if (!SameOutput()) fprintf(stderr, "%s\n", summary.c_str());
+    fflush(stderr);
+    printf("%s\n", summary.c_str());
     return clean ? 0 : 1;
 }

@@ -5,9 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <sstream>
 
 namespace {
@@ -40,6 +42,14 @@ std::vector<std::string> Lines(const std::string& text)
         ++at;
     }
     return ::testing::AssertionSuccess();
+}
+
+// The title folder the logger fixture printed ("" when none).
+std::string TitleLine(const std::string& output)
+{
+    for (const std::string& l : Lines(output))
+        if (l.compare(0, 13, "enter: title ") == 0) return l.substr(13);
+    return "";
 }
 
 int Count(const std::string& output, const std::string& line)
@@ -229,6 +239,7 @@ TEST_P(DevsimDevice, SettingsReachThePlugin)
 {
     TempDir t;
     mkdir(t.file("device").c_str(), 0777);
+    mkdir(t.file("device/MyTitle").c_str(), 0777);
     WriteText(t.file("device/device.json"),
               "{\"locale\": \"en-gb\", \"player\": 1, \"platformType\": 3,\n"
               " \"titles\": {\"DevsimLogger\": {\"path\": \"MyTitle\", \"packageId\": \"pkg.logger\"}}}\n");
@@ -264,8 +275,11 @@ TEST(DevsimRun, UnlistedTitleLivesUnderTitlesWithItsStem)
     TempDir t;
     DevsimResult r = RunDevsim({"--app", Fixture("DevsimLogger"), "--frames", "1", "--out", t.file("out")});
     EXPECT_EQ(0, r.exitCode) << r.output;
-    EXPECT_TRUE(HasLinesInOrder(r.output, {"enter: locale en-us player 0 platform 4 package DevsimLogger",
-                                           "enter: title " PROJECT_ROOT "/sim/device/Titles/DevsimLogger/"}));
+    EXPECT_TRUE(HasLinesInOrder(r.output, {"enter: locale en-us player 0 platform 4 package DevsimLogger"}));
+    // On the scratch copy of the bundled device.
+    std::string title = TitleLine(r.output);
+    EXPECT_NE(std::string::npos, title.find("/devsim-device-")) << title;
+    EXPECT_NE(std::string::npos, title.find("/Titles/DevsimLogger/")) << title;
 }
 
 TEST(DevsimRun, CopiedSampleDeviceKeepsItsTitlesAndTakesNewOnes)
@@ -274,6 +288,7 @@ TEST(DevsimRun, CopiedSampleDeviceKeepsItsTitlesAndTakesNewOnes)
     std::string device = CopySampleDevice(t.file("device"));
     ASSERT_FALSE(device.empty());
     ASSERT_TRUE(SetDeviceTitle(device, "DevsimLogger", t.file("logger-title"), "pkg.logger"));
+    mkdir(t.file("logger-title").c_str(), 0777);
     KRT::Value settings;
     ASSERT_TRUE(KRT::Value::parse(ReadText(device + "device.json"), settings));
     EXPECT_EQ("Titles/GalleryWidget/", settings["titles"]["App"]["path"].asString());
@@ -390,10 +405,11 @@ TEST_P(DevsimBadInput, ExitsWithTwoAndNamesTheProblem)
     WriteText(t.file("text.so"), "not a shared library\n");
     mkdir(t.file("baddevice").c_str(), 0777);
     WriteText(t.file("baddevice/device.json"), "{\"locale\": 5}");
+    mkdir(t.file("notitle").c_str(), 0777);
+    WriteText(t.file("notitle/device.json"), "{\"titles\": {\"DevsimLogger\": {\"path\": \"Gone\"}}}");
     auto expand = [&](std::string a) {
         if (a == "$APP") a = Fixture("DevsimLogger");
-        size_t at = a.find("$DIR");
-        if (at != std::string::npos) a.replace(at, 4, t.path());
+        for (size_t at; (at = a.find("$DIR")) != std::string::npos;) a.replace(at, 4, t.path());
         return a;
     };
     std::vector<std::string> args = {"--out", t.file("out")};
@@ -425,6 +441,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{{"--app", "$APP", "--script", "$DIR/none.txt"}, "--script $DIR/none.txt: cannot be read"},
         BadCase{{"--app", "$APP", "--device", "$DIR/nodevice"}, "nodevice/ does not exist"},
         BadCase{{"--app", "$APP", "--device", "$DIR/baddevice"}, "device.json: \"locale\" must be a text"},
+        BadCase{{"--app", "$APP", "--device", "$DIR/notitle"},
+                "devsim: --device $DIR/notitle/: the title folder $DIR/notitle/Gone/ of DevsimLogger "
+                "(device.json \"titles\") does not exist"},
         BadCase{{"--app", "$DIR/text.so"}, "devsim: cannot load $DIR/text.so: file too short"},
         BadCase{{"--app", FIXTURE_DIR "/libOndraPlatform.so"}, "does not export CreateApp"}));
 
@@ -464,6 +483,241 @@ INSTANTIATE_TEST_SUITE_P(
         ScriptCase{"@3 orientation 4\n", "1: bad orientation '4' (0-3)"},
         ScriptCase{"@3 power off\n", "1: bad power state 'off' (down or up)"},
         ScriptCase{"@3 shot ../x\n", "1: bad shot name '../x'"},
-        ScriptCase{"@3 quit now\n", "1: 'quit' expects no arguments"}));
+        ScriptCase{"@3 quit now\n", "1: 'quit' expects no arguments"},
+        ScriptCase{"@3 tap 320 10\n", "1: (320, 10) is outside the panel (0-319, 0-239 in orientation 0)"},
+        ScriptCase{"@3 down 5 -1\n", "1: (5, -1) is outside the panel"},
+        ScriptCase{"@3 move 10 240\n", "1: (10, 240) is outside the panel"},
+        // Turned, the panel is 240 wide and 320 high from the orientation's frame on.
+        ScriptCase{"@3 tap 300 10\n@2 orientation 1\n", "1: (300, 10) is outside the panel (0-239, 0-319 in orientation 1)"},
+        ScriptCase{"@2 shot a\n@4 shot a\n", "2: shot name 'a' is already used on line 1"},
+        ScriptCase{"@2 shot final\n", "1: shot name 'final' is taken"},
+        ScriptCase{"\xEF\xBB\xBF@1 jump\n", "1: unknown command 'jump'"}));
+
+// Accepted, with a warning: the run goes on and its exit status is unchanged.
+struct WarningCase {
+    const char* name;
+    const char* params;        // --params content, or null
+    const char* deviceJson;    // device.json of a device folder, or null
+    const char* warning;       // "$DIR" is replaced
+};
+
+void PrintTo(const WarningCase& c, std::ostream* os) { *os << c.name; }
+
+class DevsimWarning : public ::testing::TestWithParam<WarningCase> {};
+
+TEST_P(DevsimWarning, IsPrintedAndTheRunGoesOn)
+{
+    TempDir t;
+    std::vector<std::string> args = {"--app", Fixture("DevsimLogger"), "--frames", "2", "--out", t.file("out")};
+    if (GetParam().params) {
+        WriteText(t.file("params.json"), GetParam().params);
+        args.insert(args.end(), {"--params", t.file("params.json")});
+    }
+    if (GetParam().deviceJson) {
+        mkdir(t.file("device").c_str(), 0777);
+        mkdir(t.file("device/Titles").c_str(), 0777);
+        mkdir(t.file("device/Titles/Logger").c_str(), 0777);
+        WriteText(t.file("device/device.json"), GetParam().deviceJson);
+        args.insert(args.end(), {"--device", t.file("device")});
+    }
+    DevsimResult r = RunDevsim(args);
+    EXPECT_EQ(0, r.exitCode) << r.output;
+    EXPECT_TRUE(r.hasRun);
+    std::string warning = GetParam().warning;
+    size_t at = warning.find("$DIR");
+    if (at != std::string::npos) warning.replace(at, 4, t.path());
+    EXPECT_EQ(1, Count(r.output, warning)) << r.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, DevsimWarning,
+    ::testing::Values(
+        WarningCase{"ParamsArray", "[1, 2]", nullptr,
+                    "devsim: warning: --params $DIR/params.json: not a JSON object (a plug-in reads its "
+                    "parameters from an object)"},
+        WarningCase{"ParamsNumber", "7", nullptr,
+                    "devsim: warning: --params $DIR/params.json: not a JSON object (a plug-in reads its "
+                    "parameters from an object)"},
+        WarningCase{"DeviceKeyTypo", nullptr, "{\"playr\": 1}",
+                    "devsim: warning: $DIR/device/device.json: unknown key \"playr\" (ignored)"},
+        WarningCase{"TitleKeyTypo", nullptr,
+                    "{\"titles\": {\"DevsimLogger\": {\"path\": \"Titles/Logger\", \"packageID\": \"x\"}}}",
+                    "devsim: warning: $DIR/device/device.json: unknown key \"titles.DevsimLogger.packageID\" (ignored)"}),
+    [](const ::testing::TestParamInfo<WarningCase>& info) { return std::string(info.param.name); });
+
+TEST(DevsimScript, ByteOrderMarkAtTheStartIsSkipped)
+{
+    TempDir t;
+    WriteText(t.file("script.txt"), "\xEF\xBB\xBF@1 key confirm\n@2 shot one\n");
+    DevsimResult r = RunDevsim({"--app", Fixture("DevsimLogger"), "--script", t.file("script.txt"),
+                                "--frames", "2", "--out", t.file("out")});
+    EXPECT_EQ(0, r.exitCode) << r.output;
+    EXPECT_TRUE(HasLinesInOrder(r.output, {"17: buttons 0x10"}));
+    EXPECT_TRUE(Exists(t.file("out/one.png")));
+}
+
+TEST(DevsimScript, CommandsThatNeverRanAreListedAndAMissingShotFailsTheRun)
+{
+    struct Case {
+        const char* name;
+        const char* script;
+        int exitCode;
+        std::vector<std::pair<int, std::string>> notRun;
+    };
+    const Case cases[] = {
+        // The application pops at frame 3: later commands never run.
+        {"after the pop", "@2 shot early\n@5 key confirm\n@9 shot late\n", 1,
+         {{2, "key confirm"}, {3, "shot late"}}},
+        // quit ends the frame: what follows it in file order, and the frame's shots, never run.
+        {"after quit", "@2 quit\n@2 tap 1 1\n@2 shot same-frame\n", 1, {{2, "tap 1 1"}, {3, "shot same-frame"}}},
+        // Only commands that are not shots: the run's exit status stays 0.
+        {"no shot", "@2 shot early\n@6 power down\n", 0, {{2, "power down"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir t;
+        WriteText(t.file("params.json"), "{\"popAfter\": 3}");
+        WriteText(t.file("script.txt"), c.script);
+        DevsimResult r = RunDevsim({"--app", Fixture("DevsimFill"), "--params", t.file("params.json"),
+                                    "--script", t.file("script.txt"), "--out", t.file("out")});
+        EXPECT_EQ(c.exitCode, r.exitCode) << r.output;
+        ASSERT_TRUE(r.hasRun) << r.output;
+        EXPECT_EQ("ok", r.run["result"].asString());
+        const KRT::Value& notRun = r.run["notRun"];
+        ASSERT_EQ(c.notRun.size(), notRun.size()) << r.run.toStyledString();
+        for (size_t i = 0; i < c.notRun.size(); ++i) {
+            EXPECT_EQ(c.notRun[i].first, notRun[static_cast<unsigned>(i)]["line"].asInt());
+            EXPECT_EQ(c.notRun[i].second, notRun[static_cast<unsigned>(i)]["command"].asString());
+        }
+        // The run's other outputs are there all the same.
+        EXPECT_TRUE(Exists(t.file("out/final.png")));
+        EXPECT_TRUE(Exists(t.file("out/answer.json")));
+    }
+}
+
+TEST(DevsimScript, RunJsonGivesTheClockOfEveryCommandAndAtTheEnd)
+{
+    TempDir t;
+    WriteText(t.file("script.txt"), "@3 key up\n@1 shot first\n@3 shot third\n");
+    DevsimResult r = RunDevsim({"--app", Fixture("DevsimLogger"), "--fps", "30", "--script",
+                                t.file("script.txt"), "--frames", "4", "--out", t.file("out")});
+    EXPECT_EQ(0, r.exitCode) << r.output;
+    ASSERT_TRUE(r.hasRun);
+    const KRT::Value& ran = r.run["commands"];
+    ASSERT_EQ(3u, ran.size()) << r.run.toStyledString();
+    // In the order they ran (by frame, file order within a frame), with their frame's clock.
+    const struct { int line, frame, clockMs; const char* command; } want[] = {
+        {2, 1, 33, "shot first"}, {1, 3, 100, "key up"}, {3, 3, 100, "shot third"}};
+    for (unsigned i = 0; i < 3; ++i) {
+        EXPECT_EQ(want[i].line, ran[i]["line"].asInt());
+        EXPECT_EQ(want[i].frame, ran[i]["frame"].asInt());
+        EXPECT_EQ(want[i].clockMs, ran[i]["clockMs"].asInt());
+        EXPECT_EQ(want[i].command, ran[i]["command"].asString());
+    }
+    EXPECT_EQ(0u, r.run["notRun"].size());
+    EXPECT_EQ(133, r.run["clockMs"].asInt());
+}
+
+TEST(DevsimRun, OutputFolderIsClearedOfAnEarlierRunsFilesOnly)
+{
+    TempDir t;
+    mkdir(t.file("out").c_str(), 0777);
+    for (const char* stale : {"old-shot.png", "audio.log", "audio.wav", "sequencer.log", "activity.log",
+                              "answer.json", "run.json"})
+        WriteText(t.file(std::string("out/") + stale), "stale");
+    WriteText(t.file("out/notes.txt"), "mine");
+    DevsimResult r = RunDevsim({"--app", Fixture("DevsimLogger"), "--frames", "1", "--out", t.file("out")});
+    EXPECT_EQ(0, r.exitCode) << r.output;
+    // Gone, or written anew by this run's recorders.
+    for (const char* stale : {"old-shot.png", "audio.log", "audio.wav", "sequencer.log", "activity.log",
+                              "answer.json"})
+        EXPECT_NE("stale", ReadText(t.file(std::string("out/") + stale))) << stale;
+    EXPECT_FALSE(Exists(t.file("out/old-shot.png")));
+    EXPECT_EQ("mine", ReadText(t.file("out/notes.txt")));
+    EXPECT_NE("stale", ReadText(t.file("out/run.json")));
+}
+
+TEST(DevsimRun, SummaryIsTheLastLineAfterThePluginsOutput)
+{
+    TempDir t;
+    WriteText(t.file("params.json"), "{\"popAfter\": 3}");
+    DevsimResult r = RunDevsim({"--app", Fixture("DevsimLogger"), "--frames", "2", "--out", t.file("out")});
+    EXPECT_EQ(0, r.exitCode) << r.output;
+    std::vector<std::string> lines = Lines(r.output);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ("devsim: ok: 2 frames, closed by frames", lines.back()) << r.output;
+    // Standard output and standard error are one pipe here: the summary comes once.
+    EXPECT_EQ(1, Count(r.output, lines.back()));
+}
+
+// Every file of a tree with its size and modification time, to see that nothing changed.
+void Snapshot(const std::string& dir, const std::string& rel, std::vector<std::string>& out)
+{
+    DIR* d = opendir((dir + rel).c_str());
+    if (!d) return;
+    std::vector<std::string> names;
+    while (struct dirent* e = readdir(d))
+        if (std::string(e->d_name) != "." && std::string(e->d_name) != "..") names.push_back(e->d_name);
+    closedir(d);
+    std::sort(names.begin(), names.end());
+    for (const std::string& n : names) {
+        struct stat st;
+        std::string path = rel + "/" + n;
+        if (lstat((dir + path).c_str(), &st) != 0) continue;
+        out.push_back(path + " " + std::to_string(st.st_size) + " " + std::to_string(st.st_mtim.tv_sec) +
+                      "." + std::to_string(st.st_mtim.tv_nsec));
+        if (S_ISDIR(st.st_mode)) Snapshot(dir, path, out);
+    }
+}
+
+std::vector<std::string> Snapshot(const std::string& dir)
+{
+    std::vector<std::string> out;
+    Snapshot(dir, "", out);
+    return out;
+}
+
+TEST(DevsimDeviceFolder, DeletingScriptLeavesTheGivenDeviceAsItWasUnlessInPlace)
+{
+    if (!Exists(Fixture("App"))) GTEST_SKIP() << "the gallery plug-in is not built";
+    TempDir t;
+    const std::string bundled = PROJECT_ROOT "/sim/device";
+    auto photos = [](const std::string& device) {
+        size_t n = 0;
+        for (const std::string& f : Snapshot(device + "/Data/Shared/Photos"))
+            n += f.find('/', 1) == std::string::npos &&
+                 (f.find(".jpg ") != std::string::npos || f.find(".png ") != std::string::npos);
+        return n;
+    };
+    WriteText(t.file("photos.json"), "{\"gallerymode\": 0, \"selectmode\": 1}");
+    const std::string script = PROJECT_ROOT "/tests/scenarios/gallery/delete.txt";
+    auto run = [&](const std::string& out, std::vector<std::string> extra) {
+        std::vector<std::string> args = {"--app", Fixture("App"), "--params", t.file("photos.json"),
+                                         "--script", script, "--out", t.file(out)};
+        args.insert(args.end(), extra.begin(), extra.end());
+        return RunDevsim(args, false);
+    };
+
+    // The bundled device, by default.
+    const std::vector<std::string> before = Snapshot(bundled);
+    DevsimResult r = run("out-bundled", {});
+    EXPECT_EQ(0, r.exitCode) << r.output;
+    EXPECT_TRUE(Exists(t.file("out-bundled/after.png")));
+    EXPECT_EQ(before, Snapshot(bundled));
+
+    // A plain copy of it (as cp -r makes) runs as it is, and stays as it was.
+    ASSERT_TRUE(CopyTree(bundled, t.file("copy")));
+    const std::vector<std::string> copied = Snapshot(t.file("copy"));
+    r = run("out-copy", {"--device", t.file("copy")});
+    EXPECT_EQ(0, r.exitCode) << r.output;
+    EXPECT_TRUE(MatchesReference(t.file("out-copy/after.png"), t.file("out-bundled/after.png")));
+    EXPECT_EQ(copied, Snapshot(t.file("copy")));
+
+    // --in-place: the deletion reaches the device folder itself.
+    const size_t count = photos(t.file("copy"));
+    r = run("out-inplace", {"--device", t.file("copy"), "--in-place"});
+    EXPECT_EQ(0, r.exitCode) << r.output;
+    EXPECT_EQ(count - 2, photos(t.file("copy")));
+}
 
 } // namespace

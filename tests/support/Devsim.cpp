@@ -31,12 +31,18 @@ int RemoveEntry(const char* path, const struct stat*, int, struct FTW*) { return
 
 std::string DevsimPath() { return std::string(BUILD_ROOT) + "/bin/devsim"; }
 
-DevsimResult RunDevsim(const std::vector<std::string>& args)
+DevsimResult RunDevsim(const std::vector<std::string>& givenArgs, bool inPlaceOnGivenDevice)
 {
     DevsimResult r;
     r.outDir = "out";
-    for (size_t i = 0; i + 1 < args.size(); ++i)
-        if (args[i] == "--out") r.outDir = args[i + 1];
+    std::vector<std::string> args = givenArgs;
+    bool device = false, inPlace = false;
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (i + 1 < args.size() && args[i] == "--out") r.outDir = args[i + 1];
+        device = device || args[i] == "--device";
+        inPlace = inPlace || args[i] == "--in-place";
+    }
+    if (device && !inPlace && inPlaceOnGivenDevice) args.push_back("--in-place");
 
     int fds[2];
     if (pipe(fds) != 0) {

@@ -18,7 +18,10 @@ struct DevsimResult {
 // The simulator of this build: <BUILD_ROOT>/bin/devsim.
 std::string DevsimPath();
 // Runs the simulator with the arguments (without the program name) and waits for it.
-DevsimResult RunDevsim(const std::vector<std::string>& args);
+// A device folder given with --device is the test's own copy, which tests look into after
+// the run: devsim works on it in place (--in-place is added) unless inPlaceOnGivenDevice is
+// false. Without --device devsim works on a scratch copy of the bundled sample device.
+DevsimResult RunDevsim(const std::vector<std::string>& args, bool inPlaceOnGivenDevice = true);
 
 // A fresh folder under <BUILD_ROOT>/test-output/tmp, removed with everything in it at
 // destruction (kept when KEEP_TEST_OUTPUT=1 is in the environment).
