@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Runs the main job in the simulator on the bundled sample device and says where the output went.
+# Runs the gallery in the simulator on the bundled sample device (devsim works on a scratch
+# copy of it, so every run starts from the same device) and says where the output went.
 # Usage: tools/demo.sh BUILD_DIR
 set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
@@ -17,8 +18,7 @@ else
   PARAMS=()
 fi
 set +e
-"$BUILD/bin/devsim" --app "$PLUGIN" --device "$ROOT/sim/device" "${PARAMS[@]}" \
-  --script "$SCRIPT" --out "$OUT"
+"$BUILD/bin/devsim" --app "$PLUGIN" "${PARAMS[@]}" --script "$SCRIPT" --out "$OUT"
 status=$?
 set -e
 echo

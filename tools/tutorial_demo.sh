@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Runs one math-facts lesson end to end in the simulator: MF_2_4, 43 - 7 (taking away with the
-# split of a ten), on a scratch copy of the sample device, then quits it with the back key.
-# Writes the screenshots, final.png, audio.wav, audio.log, sequencer.log, activity.log and
-# run.json into out/tutorial-demo/.
+# split of a ten), on the bundled sample device (devsim works on a scratch copy of it), then
+# quits it with the back key. Writes the screenshots, final.png, audio.wav, audio.log,
+# sequencer.log, activity.log and run.json into out/tutorial-demo/.
 # Usage: tools/tutorial_demo.sh BUILD_DIR
 set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
@@ -17,14 +17,6 @@ done
 
 rm -rf "$OUT"
 mkdir -p "$OUT"
-# The device's activity log is written into the device folder: use a scratch device that shares
-# the bundled tutorial resources.
-DEVICE=$(mktemp -d)
-trap 'rm -rf "$DEVICE"' EXIT
-cp "$ROOT/sim/device/device.json" "$DEVICE/"
-mkdir -p "$DEVICE/Titles/MathFactsTutorial"
-ln -s "$ROOT/sim/device/Tutorials" "$DEVICE/Tutorials"
-
 cat > "$OUT/script.txt" <<'SCRIPT'
 # MF_2_4, 43 - 7: the blocks, the equation, seven blocks taken away, "=" and "?".
 @30 shot 01-start
@@ -37,7 +29,12 @@ cat > "$OUT/script.txt" <<'SCRIPT'
 @1440 key back
 SCRIPT
 
-"$DEVSIM" --app "$PLUGIN" --device "$DEVICE" --tutorial "5 43 7 36" \
-  --script "$OUT/script.txt" --frames 1700 --out "$OUT"
-echo "tutorial demo written to $OUT"
+set +e
+"$DEVSIM" --app "$PLUGIN" --tutorial "5 43 7 36" --script "$OUT/script.txt" --frames 1700 \
+  --out "$OUT"
+status=$?
+set -e
+echo
+echo "tutorial demo output: $OUT"
 ls "$OUT"
+exit $status

@@ -335,18 +335,28 @@ int main(int argc, char** argv)
 
     // Unless told otherwise the run works on a scratch copy, so that the device folder given
     // (the bundled sample by default) stays as it is.
+    if (!MakeDirs(o.out)) return BadInput("--out " + o.out + ": cannot create the folder");
+    plan.outDir = o.out + (o.out.back() == '/' ? "" : "/");
     ScratchDevice scratch;
     if (!o.inPlace) {
-        const char* tmp = getenv("TMPDIR");
-        std::string tmpl = std::string(tmp && *tmp ? tmp : "/tmp") + "/devsim-device-XXXXXX";
-        std::vector<char> buf(tmpl.begin(), tmpl.end());
-        buf.push_back(0);
-        if (!mkdtemp(buf.data())) {
-            fprintf(stderr, "devsim: cannot make a scratch device folder %s: %s\n", tmpl.c_str(),
-                    strerror(errno));
-            return 1;
+        // In the output folder, so that the paths the plug-in sees (and the recorders log) are
+        // the same from run to run; elsewhere when the output folder lies in the device itself.
+        const std::string realOut = RealFolder(plan.outDir), realDevice = RealFolder(sourceDir);
+        if (realOut.compare(0, realDevice.size(), realDevice) != 0) {
+            scratch.dir = plan.outDir + ".devsim-device/";
+            RemoveTree(scratch.dir);
+        } else {
+            const char* tmp = getenv("TMPDIR");
+            std::string tmpl = std::string(tmp && *tmp ? tmp : "/tmp") + "/devsim-device-XXXXXX";
+            std::vector<char> buf(tmpl.begin(), tmpl.end());
+            buf.push_back(0);
+            if (!mkdtemp(buf.data())) {
+                fprintf(stderr, "devsim: cannot make a scratch device folder %s: %s\n",
+                        tmpl.c_str(), strerror(errno));
+                return 1;
+            }
+            scratch.dir = std::string(buf.data()) + "/";
         }
-        scratch.dir = std::string(buf.data()) + "/";
         if (!CopyDevice(sourceDir, scratch.dir, &error)) {
             fprintf(stderr, "devsim: cannot copy the device folder: %s\n", error.c_str());
             return 1;
@@ -365,8 +375,6 @@ int main(int argc, char** argv)
             fprintf(stderr, "devsim: cannot create the title's data folder %s\n", titleData.c_str());
     }
 
-    if (!MakeDirs(o.out)) return BadInput("--out " + o.out + ": cannot create the folder");
-    plan.outDir = o.out + (o.out.back() == '/' ? "" : "/");
     ClearOutputs(plan.outDir);
     plan.options = o;
 

@@ -44,14 +44,6 @@ std::vector<std::string> Lines(const std::string& text)
     return ::testing::AssertionSuccess();
 }
 
-// The title folder the logger fixture printed ("" when none).
-std::string TitleLine(const std::string& output)
-{
-    for (const std::string& l : Lines(output))
-        if (l.compare(0, 13, "enter: title ") == 0) return l.substr(13);
-    return "";
-}
-
 int Count(const std::string& output, const std::string& line)
 {
     int n = 0;
@@ -276,10 +268,9 @@ TEST(DevsimRun, UnlistedTitleLivesUnderTitlesWithItsStem)
     DevsimResult r = RunDevsim({"--app", Fixture("DevsimLogger"), "--frames", "1", "--out", t.file("out")});
     EXPECT_EQ(0, r.exitCode) << r.output;
     EXPECT_TRUE(HasLinesInOrder(r.output, {"enter: locale en-us player 0 platform 4 package DevsimLogger"}));
-    // On the scratch copy of the bundled device.
-    std::string title = TitleLine(r.output);
-    EXPECT_NE(std::string::npos, title.find("/devsim-device-")) << title;
-    EXPECT_NE(std::string::npos, title.find("/Titles/DevsimLogger/")) << title;
+    // On the scratch copy of the bundled device, in the output folder while the run lasts.
+    EXPECT_TRUE(HasLinesInOrder(r.output, {"enter: title " + t.file("out") + "/.devsim-device/Titles/DevsimLogger/"}));
+    EXPECT_FALSE(Exists(t.file("out/.devsim-device")));
 }
 
 TEST(DevsimRun, CopiedSampleDeviceKeepsItsTitlesAndTakesNewOnes)
@@ -616,6 +607,19 @@ TEST(DevsimScript, RunJsonGivesTheClockOfEveryCommandAndAtTheEnd)
     }
     EXPECT_EQ(0u, r.run["notRun"].size());
     EXPECT_EQ(133, r.run["clockMs"].asInt());
+}
+
+TEST(DevsimRun, OutputFolderInsideTheDeviceGetsTheScratchCopyElsewhere)
+{
+    TempDir t;
+    mkdir(t.file("device").c_str(), 0777);
+    WriteText(t.file("device/device.json"), "{}");
+    DevsimResult r = RunDevsim({"--app", Fixture("DevsimLogger"), "--device", t.file("device"), "--frames",
+                                "1", "--out", t.file("device/out")}, false);
+    EXPECT_EQ(0, r.exitCode) << r.output;
+    EXPECT_EQ(std::string::npos, r.output.find("/.devsim-device/")) << r.output;
+    EXPECT_NE(std::string::npos, r.output.find("/devsim-device-")) << r.output;
+    EXPECT_FALSE(Exists(t.file("device/Titles"))) << "the device folder itself is left as it was";
 }
 
 TEST(DevsimRun, OutputFolderIsClearedOfAnEarlierRunsFilesOnly)
