@@ -44,6 +44,14 @@ std::vector<std::string> Lines(const std::string& text)
     return ::testing::AssertionSuccess();
 }
 
+// The logger fixture run with a script for a number of frames.
+DevsimResult RunLoggerScript(const TempDir& t, const std::string& script, const std::string& frames)
+{
+    WriteText(t.file("script.txt"), script);
+    return RunDevsim({"--app", Fixture("DevsimLogger"), "--script", t.file("script.txt"), "--frames", frames,
+                      "--out", t.file("out")});
+}
+
 int Count(const std::string& output, const std::string& line)
 {
     int n = 0;
@@ -179,9 +187,7 @@ TEST(DevsimScript, CommandsArriveOnTheirFrames)
 TEST(DevsimScript, FramesNeedNotAscendAndKeepFileOrderWithinAFrame)
 {
     TempDir t;
-    WriteText(t.file("script.txt"), "@3 press up\n@2 press down\n@3 press left\n@3 press up\n");
-    DevsimResult r = RunDevsim({"--app", Fixture("DevsimLogger"), "--script", t.file("script.txt"),
-                                "--frames", "3", "--out", t.file("out")});
+    DevsimResult r = RunLoggerScript(t, "@3 press up\n@2 press down\n@3 press left\n@3 press up\n", "3");
     EXPECT_EQ(0, r.exitCode) << r.output;
     // A held button is not posted again.
     EXPECT_TRUE(HasLinesInOrder(r.output, {"33: buttons 0x2", "50: buttons 0x3", "50: buttons 0xb", "50: update"}));
@@ -539,9 +545,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(DevsimScript, ByteOrderMarkAtTheStartIsSkipped)
 {
     TempDir t;
-    WriteText(t.file("script.txt"), "\xEF\xBB\xBF@1 key confirm\n@2 shot one\n");
-    DevsimResult r = RunDevsim({"--app", Fixture("DevsimLogger"), "--script", t.file("script.txt"),
-                                "--frames", "2", "--out", t.file("out")});
+    DevsimResult r = RunLoggerScript(t, "\xEF\xBB\xBF@1 key confirm\n@2 shot one\n", "2");
     EXPECT_EQ(0, r.exitCode) << r.output;
     EXPECT_TRUE(HasLinesInOrder(r.output, {"17: buttons 0x10"}));
     EXPECT_TRUE(Exists(t.file("out/one.png")));
