@@ -613,6 +613,24 @@ TEST(DevsimScript, RunJsonGivesTheClockOfEveryCommandAndAtTheEnd)
     EXPECT_EQ(133, r.run["clockMs"].asInt());
 }
 
+TEST(DevsimScript, SleepsOfThePluginAddToTheFrameSteps)
+{
+    TempDir t;
+    WriteText(t.file("params.json"), "{\"popAfter\": 10, \"sleepMs\": 5}");
+    WriteText(t.file("script.txt"), "@1 shot one\n@4 shot four\n");
+    DevsimResult r = RunDevsim({"--app", Fixture("DevsimFill"), "--params", t.file("params.json"), "--script",
+                                t.file("script.txt"), "--out", t.file("out")});
+    EXPECT_EQ(0, r.exitCode) << r.output;
+    ASSERT_TRUE(r.hasRun);
+    const KRT::Value& ran = r.run["commands"];
+    ASSERT_EQ(2u, ran.size()) << r.run.toStyledString();
+    // Frame n starts at round(n * 1000 / 60) plus the 5 ms slept in each earlier Update.
+    const unsigned first = 0, second = 1;
+    EXPECT_EQ(17, ran[first]["clockMs"].asInt());
+    EXPECT_EQ(67 + 3 * 5, ran[second]["clockMs"].asInt());
+    EXPECT_EQ(167 + 10 * 5, r.run["clockMs"].asInt());
+}
+
 TEST(DevsimRun, OutputFolderInsideTheDeviceGetsTheScratchCopyElsewhere)
 {
     TempDir t;
