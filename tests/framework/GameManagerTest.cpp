@@ -9,7 +9,7 @@
 #include "MediaCenter/MediaCenter.h"
 #include "MediaCenter/QZ/VuArchive.h"
 #include "RenderSystem/TextureManager.h"
-#include "RenderSystem/XFontManager.h"
+#include "RenderSystem/FontManager.h"
 
 #include <gtest/gtest.h>
 

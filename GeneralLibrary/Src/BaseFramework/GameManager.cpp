@@ -12,7 +12,7 @@
 #include "MediaCenter/MediaCenter.h"
 #include "RenderSystem/TextureManager.h"
 #include "RenderSystem/RenderStateStack.h"
-#include "RenderSystem/XFontManager.h"
+#include "RenderSystem/FontManager.h"
 
 namespace {
 const char* const kSource = "GeneralLibrary/Src/BaseFramework/GameManager.cpp";
