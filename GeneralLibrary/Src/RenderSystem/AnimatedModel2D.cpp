@@ -362,7 +362,9 @@ bool AnimatedModel2D::isAnimationExists(unsigned index) const
 
 int AnimatedModel2D::getCurrentAnimationID() const
 {
-    return isPlaying() ? mController->mTrack.animation : -1;
+    // A new controller counts as playing with a disabled track: that is no animation, so that
+    // starting animation 0 needs no force.
+    return isPlaying() && mController->mTrack.enabled ? mController->mTrack.animation : -1;
 }
 
 float AnimatedModel2D::getActionTime(unsigned index) const
