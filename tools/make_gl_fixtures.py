@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """Writes the OpenGL path's file fixtures into tests/fixtures/gl/: texture packages, bitmap
 fonts and animated-sprite files, good ones and ones that each show one fault (named for it).
 Rerunnable; the output is the same every time."""
