@@ -124,6 +124,59 @@ int RenderRect(const AnimatedSpriteData* data, const ModelKeyFrameState& state, 
     return 1;
 }
 
+// Loads a model's sprite (by name, or by handle when name is null) and its controller.
+bool LoadSprite(const char* name, unsigned handle, AnimatedSpriteData*& sprite, unsigned& taken,
+                AnimationController*& controller)
+{
+    sprite = TakeSprite(name, handle, &taken);
+    if (!sprite)
+        return false;
+    controller = AnimationController::CreateAnimationController(sprite->GetAnimationSet());
+    return controller != nullptr;
+}
+
+// The set of a sprite when it holds the animation index, else null.
+AnimationSet* SetWith(AnimatedSpriteData* sprite, unsigned index)
+{
+    AnimationSet* set = sprite ? sprite->GetAnimationSet() : nullptr;
+    return set && set->animationCount > 0 && index < set->animationCount ? set : nullptr;
+}
+
+// The set to start an animation from: null without a controller, for a bad index, or for the
+// current animation without force.
+AnimationSet* StartableSet(const AnimationController* controller, AnimatedSpriteData* sprite,
+                           unsigned index, int force, int current)
+{
+    if (!controller || (static_cast<int>(index) == current && force == 0))
+        return nullptr;
+    return SetWith(sprite, index);
+}
+
+// Starts an animation of the set on the controller's track at time 0.
+void StartTrack(AnimationController* controller, const AnimationSet* set, unsigned index, bool unitSpeed)
+{
+    AnimationTrack track;
+    controller->GetTrackDesc(&track);
+    track.animation = static_cast<uint8_t>(index);
+    track.playMode = static_cast<uint8_t>(set->animations[index].playMode);
+    track.duration = static_cast<int>(set->animations[index].duration);
+    track.enabled = 1;
+    track.time = 0;
+    if (unitSpeed)
+        track.speed = 1.0f;
+    controller->SetTrackDesc(&track);
+    // The key frames of the animation before mean nothing in this one.
+    controller->mLastKeyFrame = AnimationController::kNoKeyFrame;
+}
+
+// A key frame by animation and index; null for a negative or unknown one.
+const AnimationKeyFrame* KeyFrameOf(const AnimationController* c, int animation, int keyFrame)
+{
+    if (!c || animation < 0 || keyFrame < 0)
+        return nullptr;
+    return c->GetKeyFrame(static_cast<unsigned>(animation), static_cast<unsigned>(keyFrame));
+}
+
 void CopyState(const AnimationController* c, ModelKeyFrameState& s)
 {
     s.key = c->mCurrent;
@@ -178,21 +231,13 @@ AnimatedModel2D::~AnimatedModel2D()
 int AnimatedModel2D::load(const char* name, unsigned, unsigned)
 {
     release();
-    mSprite = TakeSprite(name ? name : "", 0, &mSpriteHandle);
-    if (!mSprite)
-        return 0;
-    mController = AnimationController::CreateAnimationController(mSprite->GetAnimationSet());
-    return 1;
+    return LoadSprite(name ? name : "", 0, mSprite, mSpriteHandle, mController);
 }
 
 int AnimatedModel2D::loadFromID(unsigned handle, unsigned, unsigned)
 {
     release();
-    mSprite = TakeSprite(nullptr, handle, &mSpriteHandle);
-    if (!mSprite)
-        return 0;
-    mController = AnimationController::CreateAnimationController(mSprite->GetAnimationSet());
-    return mController != nullptr;
+    return LoadSprite(nullptr, handle, mSprite, mSpriteHandle, mController);
 }
 
 void AnimatedModel2D::release()
@@ -283,27 +328,14 @@ void AnimatedModel2D::update(float seconds, bool b)
 
 int AnimatedModel2D::startAnimation(unsigned index, int force)
 {
-    if (!mController || !mSprite)
-        return 0;
-    if (static_cast<int>(index) == getCurrentAnimationID() && force == 0)
-        return 0;
-    AnimationSet* set = mSprite->GetAnimationSet();
-    if (!set || set->animationCount == 0 || index >= set->animationCount)
+    AnimationSet* set = StartableSet(mController, mSprite, index, force, getCurrentAnimationID());
+    if (!set)
         return 0;
     if (static_cast<int>(index) != getCurrentAnimationID())
         mController->Stop();
     mStartBox = mState.mHostAnimationSet ? keyFrameBox(mState.key, 0) : Math3D::Aabb2D();
-    AnimationTrack track;
-    mController->GetTrackDesc(&track);
-    track.animation = static_cast<uint8_t>(index);
-    track.playMode = static_cast<uint8_t>(set->animations[index].playMode);
-    track.duration = static_cast<int>(set->animations[index].duration);
-    track.enabled = 1;
-    track.time = 0;
-    mController->SetTrackDesc(&track);
+    StartTrack(mController, set, index, false);
     mController->ResetTime();
-    // The key frames of the animation before mean nothing in this one.
-    mController->mLastKeyFrame = AnimationController::kNoKeyFrame;
     mController->mState = AnimationController::kPlaying;
     return 1;
 }
@@ -356,8 +388,7 @@ bool AnimatedModel2D::isPlaying() const
 
 bool AnimatedModel2D::isAnimationExists(unsigned index) const
 {
-    const AnimationSet* set = mSprite ? mSprite->GetAnimationSet() : nullptr;
-    return set && set->animationCount > 0 && index < set->animationCount;
+    return SetWith(mSprite, index) != nullptr;
 }
 
 int AnimatedModel2D::getCurrentAnimationID() const
@@ -483,10 +514,7 @@ int AnimatedModel2D::getCurrentCollisionBoxNoAlign(Math3D::Aabb2D& box, eKeyFram
 int AnimatedModel2D::getFrameBoxNoAlign(Math3D::Aabb2D& box, eImageLayerDefine, int animation,
                                         int keyFrame, eKeyFrameBoxIndex index)
 {
-    const AnimationKeyFrame* key =
-        mController && animation >= 0 && keyFrame >= 0
-            ? mController->GetKeyFrame(static_cast<unsigned>(animation), static_cast<unsigned>(keyFrame))
-            : nullptr;
+    const AnimationKeyFrame* key = KeyFrameOf(mController, animation, keyFrame);
     if (!key)
         return 0;
     if (!mState.mHostAnimationSet)
@@ -558,10 +586,7 @@ int AnimatedModel2D::renderWithOutEffect(int ownPass)
 
 int AnimatedModel2D::renderFrame(eImageLayerDefine layer, int animation, int keyFrame, int ownPass)
 {
-    const AnimationKeyFrame* key =
-        mController && animation >= 0 && keyFrame >= 0
-            ? mController->GetKeyFrame(static_cast<unsigned>(animation), static_cast<unsigned>(keyFrame))
-            : nullptr;
+    const AnimationKeyFrame* key = KeyFrameOf(mController, animation, keyFrame);
     if (!key)
         return 0;
     const Math3D::vec3 at(position.x + key->xOffset, position.y + key->yOffset, position.z);
@@ -662,21 +687,13 @@ AnimatedModel2DLit::~AnimatedModel2DLit()
 int AnimatedModel2DLit::load(const char* name)
 {
     release();
-    mSprite = TakeSprite(name ? name : "", 0, &mSpriteHandle);
-    if (!mSprite)
-        return 0;
-    mController = AnimationController::CreateAnimationController(mSprite->GetAnimationSet());
-    return 1;
+    return LoadSprite(name ? name : "", 0, mSprite, mSpriteHandle, mController);
 }
 
 int AnimatedModel2DLit::loadFromID(unsigned handle)
 {
     release();
-    mSprite = TakeSprite(nullptr, handle, &mSpriteHandle);
-    if (!mSprite)
-        return 0;
-    mController = AnimationController::CreateAnimationController(mSprite->GetAnimationSet());
-    return 1;
+    return LoadSprite(nullptr, handle, mSprite, mSpriteHandle, mController);
 }
 
 void AnimatedModel2DLit::release()
@@ -698,23 +715,10 @@ void AnimatedModel2DLit::update(float seconds)
 
 int AnimatedModel2DLit::startAnimation(unsigned index, int force)
 {
-    if (!mController || !mSprite)
+    AnimationSet* set = StartableSet(mController, mSprite, index, force, getCurrentAnimationID());
+    if (!set)
         return 0;
-    if (static_cast<int>(index) == getCurrentAnimationID() && force == 0)
-        return 0;
-    AnimationSet* set = mSprite->GetAnimationSet();
-    if (!set || set->animationCount == 0 || index >= set->animationCount)
-        return 0;
-    AnimationTrack track;
-    mController->GetTrackDesc(&track);
-    track.animation = static_cast<uint8_t>(index);
-    track.playMode = static_cast<uint8_t>(set->animations[index].playMode);
-    track.duration = static_cast<int>(set->animations[index].duration);
-    track.enabled = 1;
-    track.time = 0;
-    track.speed = 1.0f;
-    mController->SetTrackDesc(&track);
-    mController->mLastKeyFrame = AnimationController::kNoKeyFrame;
+    StartTrack(mController, set, index, true);
     return 1;
 }
 
@@ -761,8 +765,7 @@ int AnimatedModel2DLit::render(eImageLayerDefine layer, int animation, int keyFr
         const float x = mFlipped ? position.x - mState.key.xOffset : position.x + mState.key.xOffset;
         return display(mState.key.sprite, mFlipped, Math3D::vec3(x, position.y + mState.key.yOffset, position.z), layer);
     }
-    const AnimationKeyFrame* key =
-        mController ? mController->GetKeyFrame(static_cast<unsigned>(animation), static_cast<unsigned>(keyFrame)) : nullptr;
+    const AnimationKeyFrame* key = KeyFrameOf(mController, animation, keyFrame);
     if (!key)
         return 0;
     return display(key->sprite, mFlipped,
