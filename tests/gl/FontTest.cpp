@@ -2,6 +2,8 @@
 // the pixels of the glyph quads.
 #include "GLTest.h"
 
+#include "BaseFramework/GameManager.h"
+#include "Corvel/VuWidgetInstance.h"
 #include "RenderSystem/AnimatedModel2DRender.h"
 #include "RenderSystem/FontManager.h"
 #include "RenderSystem/Image.h"
@@ -66,7 +68,8 @@ void WriteAtlas(const std::string& path)
     ASSERT_EQ(1, SaveTGA32Data(path.c_str(), &data));
 }
 
-class FontTest : public GLTest {
+// A test in a title folder holding the four fonts of res/Font/.
+class FontFolderTest : public GLTest {
 protected:
     void SetUp() override
     {
@@ -80,6 +83,34 @@ protected:
             WriteAtlas(dir.file(std::string("res/Font/") + n + ".tga"));
         }
         ASSERT_EQ(0, chdir(dir.path().c_str()));
+    }
+    void TearDown() override
+    {
+        EXPECT_EQ(0, chdir(saved));
+        GLTest::TearDown();
+    }
+    char saved[4096];
+};
+
+TEST_F(FontFolderTest, TheGameManagerReturnsTheFontCountInOpenGLMode)
+{
+    VuWidgetInstance::SetIsUseOgl(1);
+    {
+        GameManager manager;
+        EXPECT_EQ(4, manager.Initialize());
+        EXPECT_NE(nullptr, XFontManager::sInstance().getFontTexture(3));
+        EXPECT_EQ(4u, gxGetTextureManager().GetTextureCount());
+        manager.Destroy();
+    }
+    VuWidgetInstance::SetIsUseOgl(0);
+    EXPECT_FALSE(GLTextureManager::sExists());
+}
+
+class FontTest : public FontFolderTest {
+protected:
+    void SetUp() override
+    {
+        FontFolderTest::SetUp();
         GLTextureManager::sCreate();
         AnimatedModel2DRender::sCreate();
         XFontManager::sCreate();
@@ -91,8 +122,7 @@ protected:
         XFontManager::sDestroy();
         AnimatedModel2DRender::sDestroy();
         GLTextureManager::sDestroy();
-        EXPECT_EQ(0, chdir(saved));
-        GLTest::TearDown();
+        FontFolderTest::TearDown();
     }
     XFontManager& fonts() { return XFontManager::sInstance(); }
     // The first column (from x0) of row y whose pixel is the colour, or -1.
@@ -105,7 +135,6 @@ protected:
                 return x;
         return -1;
     }
-    char saved[4096];
 };
 
 const uint32_t kRed = 0xFF0000FF, kGreen = 0x00FF00FF, kBlue = 0x0000FFFF;
