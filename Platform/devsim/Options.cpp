@@ -26,7 +26,8 @@ const char* Usage()
            "              [--tutorial \"TYPE OP1 OP2 RESULT [PARAMS]\"] [--script FILE]\n"
            "              [--frames N] [--fps 60] [--out DIR] [--locale en-us] [--player 0]\n"
            "              [--platform-type 4] [--orientation 0] [--no-accelerometer]\n"
-           "              [--realtime] [--pool-limit on|off] [--timeout SECONDS] [--help]\n"
+           "              [--realtime] [--pool-limit on|off] [--timeout SECONDS] [--opengl]\n"
+           "              [--help]\n"
            "Loads the plug-in, drives it frame by frame with the script's input and writes\n"
            "run.json, final.png, the script's shots and answer.json into the output folder.\n"
            "The run works on a scratch copy of the device folder unless --in-place is given.\n"
@@ -45,6 +46,7 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string* error)
         if (opt == "--no-accelerometer") { o.accelerometer = false; continue; }
         if (opt == "--realtime") { o.realtime = true; continue; }
         if (opt == "--in-place") { o.inPlace = true; continue; }
+        if (opt == "--opengl") { o.opengl = true; continue; }
 
         static const char* const withValue[] = {
             "--app", "--device", "--params", "--tutorial", "--script", "--frames", "--fps",

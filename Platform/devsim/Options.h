@@ -24,6 +24,7 @@ struct Options {
     bool accelerometer = true;
     bool realtime = false;
     bool poolLimit = true;
+    bool opengl = false;             // --opengl: an OpenGL ES 1.1 pbuffer under the planes
     int timeoutSeconds = 300;
     bool help = false;
 };

@@ -5,6 +5,7 @@
 #include "AppInterface.h"
 #include "AppManager.h"
 #include "HostControl.h"
+#include "OpenGLMode.h"
 #include "TutorialData.h"
 
 #include <dlfcn.h>
@@ -120,7 +121,7 @@ void Child::UpdatePool()
 bool Child::Shot(const std::string& name)
 {
     std::vector<uint8_t> rgba;
-    host::CompositeScreen(rgba);
+    ComposeScreen(rgba, mPlan.options.opengl);
     std::string error;
     if (host::WritePng(mPlan.outDir + name + ".png", rgba, host::kScreenWidth,
                        host::kScreenHeight, &error))
@@ -314,6 +315,8 @@ void Child::Run()
         data = &record;
     }
 
+    if (o.opengl && !StartOpenGLMode())
+        SetupFailed("--opengl: no OpenGL ES 1.1 context on EGL's surfaceless platform");
     if (!Call(Phase::CreateApp, [&] { mApp = create(data); })) Finish();
     if (!mApp) {
         fprintf(stderr, "devsim: CreateApp returned no application\n");

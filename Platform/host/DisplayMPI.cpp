@@ -126,6 +126,11 @@ void CompositeScreen(std::vector<uint8_t>& rgba)
 {
     rgba.assign(static_cast<size_t>(kScreenWidth) * kScreenHeight * 4, 0);
     for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
+    CompositePlanesOver(rgba);
+}
+
+void CompositePlanesOver(std::vector<uint8_t>& rgba)
+{
     DisplayState& s = State();
     std::lock_guard<std::mutex> g(s.lock);
     std::vector<const Plane*> shown;

@@ -90,6 +90,8 @@ std::string BundledDeviceDir();
 // ---- display ---------------------------------------------------------------------------
 // Composites the registered planes into a 320 x 240 RGBA picture (R, G, B, A bytes).
 void CompositeScreen(std::vector<uint8_t>& rgba);
+// Composites the registered planes over a 320 x 240 RGBA picture already in rgba.
+void CompositePlanesOver(std::vector<uint8_t>& rgba);
 const int kScreenWidth = 320;
 const int kScreenHeight = 240;
 int SwapCount();

@@ -88,3 +88,11 @@ void DestroyOndraOpenGLConfig(OndraOpenGLConfig* config)
     }
     delete config;
 }
+
+namespace {
+OndraOpenGLConfig* gHostConfig = nullptr;
+}
+
+OndraOpenGLConfig* GetHostOpenGLConfig() { return gHostConfig; }
+
+void SetHostOpenGLConfig(OndraOpenGLConfig* config) { gHostConfig = config; }

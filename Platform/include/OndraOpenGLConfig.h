@@ -16,3 +16,8 @@ struct OndraOpenGLConfig {
 OndraOpenGLConfig* CreateOndraOpenGLConfig();
 // Releases the context, the surface and the plane (the EGL display stays initialised).
 void DestroyOndraOpenGLConfig(OndraOpenGLConfig* config);
+
+// The configuration the simulator made for the running plug-in in its OpenGL mode (null
+// otherwise); a plug-in hands it to its binding with SetOndraOpenGLConfig.
+OndraOpenGLConfig* GetHostOpenGLConfig();
+void SetHostOpenGLConfig(OndraOpenGLConfig* config);

@@ -8,8 +8,8 @@
 #include "FileSystem/Archive.h"
 #include "MediaCenter/MediaCenter.h"
 #include "MediaCenter/QZ/VuArchive.h"
-#include "RenderSystem/GLTextureManager.h"
-#include "RenderSystem/XFontManager.h"
+#include "RenderSystem/TextureManager.h"
+#include "RenderSystem/FontManager.h"
 
 #include <gtest/gtest.h>
 

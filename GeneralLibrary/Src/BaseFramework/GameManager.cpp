@@ -10,9 +10,9 @@
 #include "Corvel/VuWidgetInstance.h"
 #include "FileSystem/Archive.h"
 #include "MediaCenter/MediaCenter.h"
-#include "RenderSystem/GLTextureManager.h"
+#include "RenderSystem/TextureManager.h"
 #include "RenderSystem/RenderStateStack.h"
-#include "RenderSystem/XFontManager.h"
+#include "RenderSystem/FontManager.h"
 
 namespace {
 const char* const kSource = "GeneralLibrary/Src/BaseFramework/GameManager.cpp";
