@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <dirent.h>
+
 #include <cfloat>
 #include <climits>
 #include <cmath>
@@ -472,6 +474,38 @@ TEST_F(ConfigFileTest, ReleaseAfterTheNameTableIsDestroyedTouchesNoName)
     StringID::Destroy();
     config.release();   // under the sanitizer build, a read of a freed name would be caught
     EXPECT_EQ(nullptr, config.getFirstNode());
+}
+
+} // namespace
+
+namespace {
+
+// Every corrupt ".par" file of the fixture set fails and leaves an empty tree.
+TEST_F(ConfigFileTest, CorruptFixturesFailCleanly)
+{
+    const std::string folder = std::string(PROJECT_ROOT) + "/tests/fixtures/config/";
+    int count = 0;
+    if (DIR* d = opendir(folder.c_str())) {
+        while (dirent* e = readdir(d)) {
+            std::string name = e->d_name;
+            if (name.size() < 4 || name.compare(name.size() - 4, 4, ".par") != 0) continue;
+            ++count;
+            EXPECT_FALSE(config.load((folder + name).c_str())) << name;
+            EXPECT_EQ(nullptr, config.getFirstNode()) << name;
+        }
+        closedir(d);
+    }
+    EXPECT_GT(count, 0);
+}
+
+// The test game's camera configuration reads as the game expects.
+TEST_F(ConfigFileTest, TheTestGameConfiguration)
+{
+    ASSERT_TRUE(config.load((std::string(PROJECT_ROOT) + "/tests/game/title/res/CamCfg.xml").c_str()));
+    std::string text;
+    config.setCurrentPath("Archive");
+    EXPECT_TRUE(config.getProperty_String("ArchiveDataFileName", text));
+    EXPECT_EQ("MicroMods.dat", text);
 }
 
 } // namespace

@@ -400,3 +400,46 @@ TEST(WafAssertions, ProgrammingErrorsAreFatal)
 }
 
 } // namespace
+
+namespace {
+
+std::vector<std::string> FixtureFiles(const std::string& folder, const std::string& extension)
+{
+    std::vector<std::string> files;
+    if (DIR* dir = opendir(folder.c_str())) {
+        while (dirent* e = readdir(dir)) {
+            std::string name = e->d_name;
+            if (name.size() > extension.size() &&
+                name.compare(name.size() - extension.size(), extension.size(), extension) == 0)
+                files.push_back(name);
+        }
+        closedir(dir);
+    }
+    return files;
+}
+
+// Every corrupt archive of the fixture set either does not open or cannot be read whole; seeks
+// all over it stay inside the bytes the reader holds (the sanitizer build checks that).
+TEST(WafFixtures, CorruptArchivesFailCleanly)
+{
+    const std::string folder = std::string(PROJECT_ROOT) + "/tests/fixtures/waf/";
+    std::vector<std::string> files = FixtureFiles(folder, ".waf");
+    ASSERT_FALSE(files.empty());
+    for (const std::string& name : files) {
+        waf_archive* archive = waf_archive_open((folder + name).c_str(), 0);
+        if (!archive) continue;
+        waf_file* f = waf_open(archive, "e");
+        ASSERT_NE(nullptr, f) << name;
+        int size = waf_size(f);
+        std::vector<char> buffer((size_t)size + 1);
+        EXPECT_NE(size, waf_read(f, buffer.data(), size)) << name;
+        for (int position : {0, 1, size / 2, size - 1, size, 65536, 65536 + 10}) {
+            if (position < 0) continue;
+            if (waf_seekabs(f, position) == 0) waf_read(f, buffer.data(), size < 64 ? size : 64);
+        }
+        waf_close(f);
+        EXPECT_EQ(0, waf_archive_close(archive));
+    }
+}
+
+} // namespace
