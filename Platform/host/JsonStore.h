@@ -10,6 +10,8 @@ enum class JsonRead { kAbsent, kParsed, kBroken };
 // Reads and parses a file; kAbsent when it does not exist, kBroken when it cannot be read or parsed
 // (out is then null).
 JsonRead ReadJsonFile(const std::string& path, KRT::Value& out);
+// Writes the text atomically (fopenAtomic / fcloseAtomic); false on failure.
+bool WriteFileAtomic(const std::string& path, const std::string& text);
 // Writes the value's text atomically, creating the file's folder first; false on failure.
 bool WriteJsonFile(const std::string& path, const KRT::Value& value);
 

@@ -33,6 +33,15 @@ JsonRead ReadJsonFile(const std::string& path, KRT::Value& out)
     return JsonRead::kParsed;
 }
 
+bool WriteFileAtomic(const std::string& path, const std::string& text)
+{
+    FILE* f = fopenAtomic(path.c_str(), "w");
+    if (!f) return false;
+    bool ok = fwrite(text.data(), 1, text.size(), f) == text.size();
+    ok = fcloseAtomic(f) == 0 && ok;
+    return ok;
+}
+
 bool WriteJsonFile(const std::string& path, const KRT::Value& value)
 {
     size_t slash = path.find_last_of('/');
@@ -40,12 +49,7 @@ bool WriteJsonFile(const std::string& path, const KRT::Value& value)
         std::error_code ec;
         std::filesystem::create_directories(path.substr(0, slash), ec);
     }
-    FILE* f = fopenAtomic(path.c_str(), "w");
-    if (!f) return false;
-    std::string text = value.toStyledString();
-    bool ok = fwrite(text.data(), 1, text.size(), f) == text.size();
-    ok = fcloseAtomic(f) == 0 && ok;
-    return ok;
+    return WriteFileAtomic(path, value.toStyledString());
 }
 
 } // namespace host
