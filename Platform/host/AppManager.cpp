@@ -1,6 +1,6 @@
 // The application manager as the running application sees it, on the host: pop requests,
 // the exit cause and the inactivity switch are recorded for the simulator; the overlay is a
-// dedicated plane that is never shown; the log file is the platform's activity log.
+// dedicated plane that is never shown; the log file is the manager's own log.
 #include "AppManager.h"
 #include "HostControl.h"
 #include "LogFile.h"
@@ -77,7 +77,12 @@ tOverlayRect CAppManager::GetActiveOverlayRect()
     return r;
 }
 
-CLogFile* CAppManager::GetLogFile() { return CLogFile::Instance(); }
+// The manager's own log, told apart from the title's activity log by its name.
+CLogFile* CAppManager::GetLogFile()
+{
+    static CLogFile log("app");
+    return &log;
+}
 
 namespace host {
 

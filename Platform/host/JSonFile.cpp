@@ -1,10 +1,6 @@
 // A JSON file: read whole into a KRT::Value, written back atomically.
 #include "KRT/JSonFile.h"
-#include "AtomicFile.h"
-
-#include <cstdio>
-#include <fstream>
-#include <sstream>
+#include "JsonStore.h"
 
 namespace KRT {
 
@@ -18,12 +14,8 @@ bool CJSonFile::Load()
 {
     mRoot = Value();
     mValid = false;
-    std::ifstream in(mPath.raw(), std::ios::binary);
-    if (!in) return false;
-    std::ostringstream text;
-    text << in.rdbuf();
     Value root;
-    if (!Value::parse(text.str(), root)) return false;
+    if (host::ReadJsonFile(mPath.raw(), root) != host::JsonRead::kParsed) return false;
     mRoot = root;
     mValid = true;
     return true;
@@ -31,12 +23,7 @@ bool CJSonFile::Load()
 
 bool CJSonFile::Save()
 {
-    FILE* f = fopenAtomic(mPath.c_str(), "w");
-    if (!f) return false;
-    std::string text = mRoot.toStyledString();
-    bool ok = fwrite(text.data(), 1, text.size(), f) == text.size();
-    ok = fcloseAtomic(f) == 0 && ok;
-    return ok;
+    return host::WriteFileAtomic(mPath.raw(), mRoot.toStyledString());
 }
 
 Value& CJSonFile::GetRoot() { return mRoot; }

@@ -1,5 +1,5 @@
-// Host activity log: one readable line per record, appended to <device folder>/activity.log and
-// kept in memory for the run, so that the simulator can copy the run's lines to its output folder.
+// Host activity logs (the title's and the application manager's): one readable line per record,
+// tagged with the log's name, appended to <device folder>/activity.log and kept in memory for the run, so that the simulator can copy the run's lines to its output folder.
 #include "LogFile.h"
 #include "HostControl.h"
 #include "TutorialHost.h"
@@ -62,32 +62,32 @@ void CLogData::operator delete(void* block)
 
 CLogFile* CLogFile::Instance()
 {
-    static CLogFile instance;
+    static CLogFile instance("title");
     return &instance;
 }
 
 Tovrel::Ondra::tErrType CLogFile::Append(const CLogData& record)
 {
-    std::string line = std::to_string(host::Now()) + " " + record.Text();
+    std::string line = std::to_string(host::Now()) + ":" + mName + " " + record.Text();
     std::lock_guard<std::mutex> lock(gLogMutex);
-    gRunLines.push_back(line);
-    if (!gFinisherAdded) {
-        gFinisherAdded = true;
-        host::AddFinisher(WriteRunLines);
-    }
     const std::string& device = host::Device().deviceDir;
     if (!device.empty()) {
         std::string path = device;
         if (path.back() != '/') path += '/';
         path += "activity.log";
         FILE* f = std::fopen(path.c_str(), "a");
-        if (f) {
-            std::fprintf(f, "%s\n", line.c_str());
-            std::fclose(f);
-        } else {
+        bool written = f && std::fprintf(f, "%s\n", line.c_str()) > 0;
+        if (f && std::fclose(f) != 0) written = false;
+        if (!written) {
             std::fprintf(stderr, "[CLogFile] cannot append to %s\n", path.c_str());
             return 1;
         }
+    }
+    // The run's copy holds only what the device's log holds.
+    gRunLines.push_back(line);
+    if (!gFinisherAdded) {
+        gFinisherAdded = true;
+        host::AddFinisher(WriteRunLines);
     }
     return Tovrel::Ondra::kNoErr;
 }

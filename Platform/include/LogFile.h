@@ -1,10 +1,13 @@
 // Activity log: the records a title writes about what the child does (title, game, game area,
 // activity, create-your-own work, levels, tutorials, hints, answers).
 //
-// Every record is a CLogData with a readable one-line form (Text()). CLogFile::Append writes one
-// line per record, "<clock ms> <text>", to the device's activity log (activity.log in the device
+// Every record is a CLogData with a readable one-line form (Text()). There are two logs: the
+// title's activity log (CLogFile::Instance(), named "title") and the application manager's log
+// (CAppManager::GetLogFile(), named "app"). Append writes one line per record,
+// "<clock ms>:<log name> <text>", to the device's activity log (activity.log in the device
 // folder); the simulator also copies the lines of its run to activity.log in its output folder.
-// Append copies what it needs: the record may be released as soon as Append returns.
+// Append copies what it needs: the record may be released as soon as Append returns. It
+// returns kNoErr, or an error (with a message) when the device's log could not be written.
 #pragma once
 #include "SystemTypes.h"
 #include <glibmm/ustring.h>
@@ -26,9 +29,12 @@ class CLogFile {
 public:
     static CLogFile* Instance();
     Tovrel::Ondra::tErrType Append(const CLogData& record);
+    const char* Name() const { return mName; }
 
 private:
-    CLogFile() {}
+    friend class CAppManager;
+    explicit CLogFile(const char* name) : mName(name) {}
+    const char* mName;
 };
 
 namespace LogData { namespace Sorvane {

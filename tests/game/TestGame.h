@@ -82,15 +82,22 @@ private:
     PauseScene mPause;
 };
 
+namespace KRT { class Value; }
+
 class TestGameManager : public GameManager {
 public:
-    explicit TestGameManager(bool leak) : mLeak(leak) {}
+    // params: the launch record (may be null); see TestGameApp::Enter.
+    TestGameManager(bool leak, const KRT::Value* params) : mLeak(leak), mParams(params) {}
     int Initialize() override;
     void Destroy() override;
     void Update(float dt) override;
 
 private:
+    void ReportConfig();
+    void RunLogCalls();
+
     bool mLeak;
+    const KRT::Value* mParams;
     TestGameState* mState = nullptr;
 };
 

@@ -16,11 +16,12 @@ TestGameApp::~TestGameApp() { printf("[TestGame] released\n"); }
 
 void TestGameApp::Enter()
 {
-    // {"leak": true} in the launch record leaves one pool block behind on purpose.
+    // {"leak": true} in the launch record leaves one pool block behind on purpose; "log" lists
+    // activity-log calls the game makes at start (see TestGameManager::RunLogCalls).
     const KRT::Value* params = static_cast<const KRT::Value*>(GetParams());
     bool leak = params && (*params)["leak"].asBool();
     printf("[TestGame] Enter%s\n", leak ? " (leaking one block on purpose)" : "");
-    mManager = POOL_NEW(TestGameManager, leak);
+    mManager = POOL_NEW(TestGameManager, leak, params);
     SetGameManager(mManager);
     VuWidgetInstance::Enter();
 }

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -163,6 +164,80 @@ TEST(TestGameScenario, TheLeakParameterIsReportedByPlaceAndStopsTheRelease)
     EXPECT_TRUE(PrintsInOrder(r.output, {"[TestGame] Enter (leaking one block on purpose)",
                                          "[TestGame] title: back, game finished",
                                          "[TestGame] exit code 0", "[TestGame] released"}));
+}
+
+// The game reads its res/CamCfg.xml and logs what its parameters say: the records land in the
+// run's activity.log tagged with the log each went to, the echo lines on the console. The log's
+// destructor closes nothing, so the run ends without exit records for the open scopes.
+TEST(TestGameScenario, LogsThroughTheGameManagerAndReadsItsConfiguration)
+{
+    TempDir out, work;
+    const std::string device = CopySampleDevice(work.file("device"));
+    ASSERT_FALSE(device.empty());
+    const std::string params = work.file("log.json");
+    ASSERT_TRUE(WriteText(params, R"({"log": [
+        ["GameStart", "early"],
+        ["TitleStart"],
+        ["GameStart", "maths"],
+        ["GameAreaStart", "sums"],
+        ["ActivityStart", "add", "easy", "1"],
+        ["CyoStart", "drawing", "2"],
+        ["LevelUp", "2"],
+        ["Question", 3, 7, "2+2", "5", 70000],
+        ["Question", 1, 8, "3+3", "6", 70000],
+        ["AchievementEarned", 12],
+        ["GameAreaExit"],
+        ["ActivityStart", "late", "m", "1"],
+        ["GameAreaStart", "more"],
+        ["Bogus"]
+    ]})"));
+    DevsimResult r = RunScript(out, "quit.txt", {"--params", params, "--device", device});
+    ASSERT_TRUE(r.hasRun) << r.output;
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    ExpectCleanPool(r.run);
+
+    EXPECT_TRUE(PrintsInOrder(r.output, {
+        "[TestGame] config greeting: Hello from CamCfg.xml",
+        "[TestGame] config speed: 2.5",
+        "[TestGame] config lives: 3",
+        "[TestGame] config sound: on",
+        "[TestGame] config archive data file: MicroMods.dat",
+        "TitleStart",
+        "\tGameStart id: maths",
+        "\t\tGameAreaStart id: sums",
+        "\t\t\tActivityStart activity: add mode: easy level: 1",
+        "\t\t\t\tCyoStart id: drawing sublevel: 2",
+        "\t\t\t\tLevelUp newLevel: 2",
+        "\t\t\t\tWrongAnswerTimed questionID: 7 params: 2+2 answer: 5 time: 4464",
+        "\t\t\t\tCorrectAnswerTimed questionID: 8 params: 3+3 answer: 6 time: 70000",
+        "\tAchievementEarned id: 12",
+        "\t\t\t\tCyoExit id: Unknown sublevel: Unknown",
+        "\t\t\tActivityExit score: 0 reason: 5",
+        "\t\tGameAreaExit",
+        "\t\tGameAreaStart id: more",
+        "[TestGame] unknown log call \"Bogus\"",
+    }));
+
+    std::vector<std::string> records;
+    std::istringstream lines(ReadText(out.file("activity.log")));
+    for (std::string line; std::getline(lines, line);) records.push_back(line.substr(line.find(':') + 1));
+    const std::vector<std::string> expected = {
+        "title TitleStart productID: 900 partNumber: TG-0001 version: 0.1.0 kind: 1",
+        "title GameStart id: maths",
+        "title GameAreaStart id: sums",
+        "title ActivityStart activity: add mode: easy level: 1",
+        "app CyoStart id: drawing sublevel: 2",
+        "app LevelUp newLevel: 2",
+        "app WrongAnswerTimed questionID: 7 params: 2+2 answer: 5 time: 4464",
+        "app CorrectAnswerTimed questionID: 8 params: 3+3 answer: 6 time: 70000",
+        "app CyoExit id: Unknown sublevel: Unknown",
+        "title ActivityExit score: 0 reason: 5",
+        "title GameAreaExit",
+        "title GameAreaStart id: more",
+    };
+    EXPECT_EQ(expected, records);
+    EXPECT_EQ(ReadText(out.file("activity.log")), ReadText(device + "activity.log"));
+    EXPECT_NE(ReadText(device + "Data/Player0/profile.json").find("12"), std::string::npos);
 }
 
 } // namespace

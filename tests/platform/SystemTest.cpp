@@ -280,7 +280,11 @@ TEST(AppManager, OverlayIsAZeroedScreenBufferAndAnUnshownPlane)
     EXPECT_EQ(320, d.GetWidth(h));
     tOverlayRect r = m->GetActiveOverlayRect();
     EXPECT_EQ(0, r.left | r.right | r.top | r.bottom);
-    EXPECT_EQ(CLogFile::Instance(), m->GetLogFile());
+    // The manager's log is its own, told apart from the title's activity log by its name.
+    ASSERT_NE(nullptr, m->GetLogFile());
+    EXPECT_NE(CLogFile::Instance(), m->GetLogFile());
+    EXPECT_STREQ("app", m->GetLogFile()->Name());
+    EXPECT_STREQ("title", CLogFile::Instance()->Name());
 }
 
 } // namespace

@@ -399,7 +399,7 @@ TEST_F(TutorialServices, ActivityRecordsHaveOneReadableLineEach)
         EXPECT_EQ(c.record->Text(), c.text);
         CLogFile::Instance()->Append(*c.record);
         delete c.record;
-        expected += std::string("1234 ") + c.text + "\n";
+        expected += std::string("1234:title ") + c.text + "\n";
     }
     host::FinishOutputs();
     host::SetOutputDir("");
