@@ -177,7 +177,7 @@ TEST_F(DocsTables, EveryLessonStartsByTypeAndIdentifierAndRefusesOperandsOutOfRa
             DevsimResult r = RunDevsim({"--app", Plugin("MathFactsTutorial"), "--tutorial", s.record,
                                         "--frames", "1", "--out", t.file("out")});
             EXPECT_EQ(0, r.exitCode) << r.output;
-            EXPECT_TRUE(HasLine(ReadText(t.file("out/activity.log")).substr(2), "TutorialStart id: " + logId))
+            EXPECT_TRUE(HasLine(ReadText(t.file("out/activity.log")), "0:title TutorialStart id: " + logId))
                 << ReadText(t.file("out/activity.log"));
             const std::string refusal = logId + " was provided operands that are out of range: " + s.xy;
             EXPECT_EQ(s.refused, HasLine(r.output, refusal)) << r.output;
