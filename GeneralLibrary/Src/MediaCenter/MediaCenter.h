@@ -223,7 +223,9 @@ private:
     bool ReadJournal(EResType type, int& operType, std::vector<JournalEntry>& entries);
     // A store that is open is ended by saving its type (before another protected operation).
     void FinishOpenStore();
+    void NoteStorePath(const ResInfo& record);
     void SweepTemporaries(EResType type);
+    void SweepTemporariesOf(EResType type, ResID id, const std::string& mediaPath);
     bool WriteIndexBin(EResType type);
     void ReadResIdFile(EResType type);
     void KeepIndexAside(EResType type);

@@ -125,6 +125,20 @@ void MediaCenter::DropIncompleteStores(EResType type)
     }
 }
 
+void MediaCenter::NoteStorePath(const ResInfo& record)
+{
+    if (mOperResType != record.mResType || mOperType != ePOT_Store)
+        return;
+    for (JournalEntry& e : mOperEntries) {
+        if (e.first == record.mResID && e.second != MediaPath(record)) {
+            // The caller chose another path after the create: the journal follows it before
+            // any file is written there.
+            e.second = MediaPath(record);
+            WriteJournal(record.mResType);
+        }
+    }
+}
+
 void MediaCenter::FinishOpenStore()
 {
     if (mOperResType != eRT_Invalid && mOperType == ePOT_Store)
@@ -209,6 +223,7 @@ void MediaCenter::CheckResInfo(EResType type)
         return;
     for (const JournalEntry& e : entries) {
         RefreshMaxIdIndex(type, e.first);
+        SweepTemporariesOf(type, e.first, e.second);
         // Specific-folder photos are numbered by listing position: their path names them.
         ResInfo* record = type == eRT_SpecificFolderPhoto ? GetResInfo(type, e.second, false)
                                                           : GetResInfo(type, e.first, false);
@@ -265,9 +280,43 @@ void MediaCenter::SweepTemporaries(EResType type)
     }
 }
 
+// Removes what interrupted atomic writes left beside the files of one journaled resource and
+// beside its upload list (the temporary files are "." + name + ".tmp..." in the same folder).
+void MediaCenter::SweepTemporariesOf(EResType type, ResID id, const std::string& mediaPath)
+{
+    std::vector<std::string> files;
+    bool isFolder = false;
+    if (!OwnedFiles(type, id, mediaPath, files, isFolder))
+        return;
+    if (type == eRT_ScrapBook) {
+        char sub[64];
+        snprintf(sub, sizeof(sub), "/SD-%d-%d/", (int)mArchive->getCurrentPlayID(), (int)id);
+        mArchive->CreateScrapBookSubFolder(sub);
+    }
+    const std::string list = UploadListPath(type);
+    if (!list.empty())
+        files.push_back(list);
+    for (const std::string& path : files) {
+        std::string::size_type slash = path.rfind('/');
+        const std::string folder = slash == std::string::npos ? std::string("./") : path.substr(0, slash + 1);
+        const std::string prefix = "." + (slash == std::string::npos ? path : path.substr(slash + 1)) + ".tmp";
+        std::vector<std::string> found;
+        if (DIR* dir = opendir(folder.c_str())) {
+            while (dirent* entry = readdir(dir)) {
+                if (strncmp(entry->d_name, prefix.c_str(), prefix.size()) == 0)
+                    found.push_back(folder + entry->d_name);
+            }
+            closedir(dir);
+        }
+        for (const std::string& temp : found)
+            mArchive->ArchiveDeleteFile(temp);
+    }
+}
+
 void MediaCenter::InitResInfo(EResType type, const std::string& folder)
 {
     MC_ASSERT(type > eRT_Invalid && type < eRT_Num, "resType > eRT_Invalid && resType < eRT_Num");
+    SweepTemporaries(type);
     if (type == eRT_SpecificFolderPhoto) {
         std::vector<std::string> names;
         mArchive->GetAllFileNameInPath(folder, "*.jpg", names, 0);
@@ -279,7 +328,6 @@ void MediaCenter::InitResInfo(EResType type, const std::string& folder)
         CheckResInfo(type);
         return;
     }
-    SweepTemporaries(type);
     LoadResInfo(type);
     CheckResInfo(type);
 }

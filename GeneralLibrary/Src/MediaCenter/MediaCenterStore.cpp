@@ -220,6 +220,12 @@ void MediaCenter::RemoveResourceFiles(EResType type, ResID id, const std::string
         else if (FileState(path) != eFS_Absent)
             mArchive->ArchiveDeleteFile(path);
     }
+    if (type == eRT_ScrapBook) {
+        // The book's upload folder, as storing it named it.
+        char sub[64];
+        snprintf(sub, sizeof(sub), "/SD-%d-%d/", (int)mArchive->getCurrentPlayID(), (int)id);
+        mArchive->CreateScrapBookSubFolder(sub);
+    }
     if (type <= eRT_ScrapBook)
         UploadFileDeleteItem(type, type == eRT_ScrapBook ? mediaPath : files.front());
 }
@@ -236,6 +242,7 @@ bool MediaCenter::StoreImageToDisk(ResInfo* record, uint8* rgb, int width, int h
               "inResInfo->mResType == eRT_Photo || inResInfo->mResType == eRT_Art || "
               "inResInfo->mResType == eRT_UnSharePhoto || inResInfo->mResType == eRT_ScrapBook || "
               "inResInfo->mResType == eRT_SpecificFolderArt");
+    NoteStorePath(*record);
     std::string path = mResFolder[t] + record->mName;
     if (!GenerateJpgFromRGB8(path, rgb, width, height, scale))
         return false;
@@ -284,6 +291,7 @@ void MediaCenter::StoreAudioToDisk(EResType type, int id)
     MC_ASSERT(type == eRT_Audio || type == eRT_SpecificFolderAudio, "type == eRT_Audio || type == eRT_SpecificFolderAudio");
     ResInfo* record = GetResInfo(type, (ResID)id, false);
     MC_ASSERT(record != nullptr, "resInfo");
+    NoteStorePath(*record);
     std::string dest = type == eRT_Audio ? mResFolder[type] + record->mName : record->mName;
     printf("Audio filename:%s\n", dest.c_str());
     if (renameAtomic(temporaryAudioName().c_str(), dest.c_str()) != 0) {

@@ -1,0 +1,329 @@
+// Crash safety of the media store: every store and every delete of every type is run in a
+// child process that stops at its Nth change on the disk (through the host's change seam), for
+// N = 1, 2, ... until the operation completes; after each stop the store is started again, lets
+// recovery run and the disk is checked: no record lost or duplicated, none pointing at a
+// missing file, no orphan media or temporary file, no journal left, the upload list matching
+// the index and no number handed out twice. The power-loss variant also drops what the open
+// atomic writes had not committed.
+#include "StoreSupport.h"
+
+#include <AtomicFile.h>
+
+#include <filesystem>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+enum Op { kStore, kDelete };
+
+struct Scenario {
+    const char* name;
+    EResType type;
+    Op op;
+};
+
+const int kPictureWidth = 320;
+const int kPictureHeight = 240;
+
+// The folder whose files belong to records of the type (relative to the device root).
+std::string MediaTree(EResType type)
+{
+    switch (type) {
+    case eRT_Photo: return "Data/Shared/Photos/";
+    case eRT_Audio: return "Data/Shared/Audio/";
+    case eRT_Video: return "Data/Shared/Videos/";
+    case eRT_Art: return "Data/Shared/Art/";
+    case eRT_ScrapBook: return "Data/Player0/GalleryWidget/";
+    case eRT_UnSharePhoto: return "Data/Unshared/Photos/";
+    default: return "Data/Shared/Folder/";
+    }
+}
+
+class Crash {
+public:
+    Crash(StoreDevice& dev, const Scenario& s) : mDev(dev), mS(s) {}
+
+    // Puts the recording a store moves into place where the recorder leaves it.
+    void PrepareRecording(MediaCenter& store)
+    {
+        if (mS.type == eRT_Audio || mS.type == eRT_SpecificFolderAudio)
+            WriteText(store.temporaryAudioName(), "RIFF-audio");
+        if (mS.type == eRT_Video)
+            WriteText(store.temporaryVideoName(), "RIFF-video");
+    }
+
+    // A store the way a recording title does it: create, write the files, save the type.
+    void Store(MediaCenter& store)
+    {
+        std::vector<unsigned char> rgb = Picture(kPictureWidth, kPictureHeight);
+        ResInfo* r = store.CreateNewRes(mS.type);
+        ASSERT_NE(r, nullptr);
+        const std::string root = mDev.root();
+        switch (mS.type) {
+        case eRT_UnSharePhoto:
+            r->mName = root + MediaTree(mS.type) + r->mName;
+            store.StoreImageToDisk(r, rgb.data(), kPictureWidth, kPictureHeight, 1.0f);
+            break;
+        case eRT_SpecificFolderArt:
+            r->mName = root + MediaTree(mS.type) + r->mName;
+            store.StoreImageToDisk(r, rgb.data(), kPictureWidth, kPictureHeight, 1.0f);
+            break;
+        case eRT_Photo:
+        case eRT_Art:
+            store.StoreImageToDisk(r, rgb.data(), kPictureWidth, kPictureHeight, 1.0f);
+            break;
+        case eRT_SpecificFolderAudio:
+            r->mName = root + MediaTree(mS.type) + r->mName;
+            store.StoreAudioToDisk(mS.type, r->mResID);
+            break;
+        case eRT_Audio:
+            store.StoreAudioToDisk(mS.type, r->mResID);
+            break;
+        case eRT_Video: {
+            const ResID id = r->mResID;
+            store.StoreVideoToDisk(id);
+            r = store.GetResInfo(eRT_Video, id, false);
+            ASSERT_NE(r, nullptr);
+            store.StoreThumbToDisk(r, rgb.data(), kPictureWidth, kPictureHeight);
+            store.StoreCoverToDisk(r, rgb.data(), kPictureWidth, kPictureHeight);
+            break;
+        }
+        case eRT_ScrapBook: {
+            mkdir(r->mName.c_str(), 0755);
+            mkdir((r->mName + "Audio").c_str(), 0755);
+            store.StoreStoryBookToDisk(r, rgb.data(), kPictureWidth, kPictureHeight, 0, 1);
+            store.StoreStoryBookToDisk(r, rgb.data(), kPictureWidth, kPictureHeight, 0, 2);
+            FILE* f = fopenAtomic((r->mName + "/dataFile.json").c_str(), "wb");
+            ASSERT_NE(f, nullptr);
+            fputs("{\"pages\": 2}\n", f);
+            fcloseAtomic(f);
+            break;
+        }
+        default:
+            break;
+        }
+        store.SaveResInfo(mS.type);
+    }
+
+    std::string FolderOfListed() const { return mDev.root() + "Data/Shared/Folder"; }
+
+    void Load(MediaCenter& store) { store.InitResInfo(mS.type, FolderOfListed()); }
+
+    // The state every crash starts from: three resources of the type, stored normally.
+    void MakeBase()
+    {
+        MediaCenter& store = mDev.Start();
+        if (mS.type == eRT_SpecificFolderPhoto) {
+            for (const char* n : {"a.jpg", "b.jpg", "c.jpg"})
+                WriteText(FolderOfListed() + "/" + n, n);
+        } else {
+            Load(store);
+            for (int i = 0; i < 3; ++i) {
+                PrepareRecording(store);
+                Store(store);
+            }
+        }
+        mDev.Stop();
+        MediaCenter& again = mDev.Start();
+        Load(again);
+        for (const ResInfo& r : again.GetResInfoList(mS.type))
+            mBase.insert(r.mResID);
+        mNewId = again.GetMaxResId(mS.type) + 1;
+        mDev.Stop();
+        ASSERT_EQ(mBase.size(), 3u);
+        Snapshot(true);
+    }
+
+    // Saves (or restores) the device's data and upload folders.
+    void Snapshot(bool save)
+    {
+        for (const char* d : {"Data", "Upload"}) {
+            const fs::path live = fs::path(mDev.root()) / d;
+            const fs::path kept = fs::path(mDev.root()) / (std::string("kept-") + d);
+            if (save) {
+                fs::remove_all(kept);
+                fs::copy(live, kept, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+            } else {
+                fs::remove_all(live);
+                fs::copy(kept, live, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+            }
+        }
+    }
+
+    // Runs the operation in a child stopped at change n; true when the child crashed there.
+    bool RunChild(long n, bool powerLoss)
+    {
+        fflush(stdout);
+        pid_t pid = fork();
+        if (pid == 0) {
+            MediaCenter& store = mDev.Start();
+            Load(store);
+            if (mS.op == kStore)
+                PrepareRecording(store);
+            SetCrashPoint(n, powerLoss);
+            if (mS.op == kStore)
+                Store(store);
+            else
+                store.DeleteRes(mS.type, (ResID)2, false);
+            fflush(stdout);
+            _exit(0);
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status)) << "child died by a signal at change " << n;
+        if (!WIFEXITED(status))
+            return false;
+        EXPECT_TRUE(WEXITSTATUS(status) == 0 || WEXITSTATUS(status) == kCrashExitCode);
+        return WEXITSTATUS(status) == kCrashExitCode;
+    }
+
+    // The files a listed record owns.
+    std::vector<std::string> Owned(MediaCenter& store, const ResInfo& r)
+    {
+        const std::string media = store.MediaPath(r);
+        switch (mS.type) {
+        case eRT_Photo:
+        case eRT_Art:
+        case eRT_UnSharePhoto:
+        case eRT_SpecificFolderArt:
+            return {media, store.GetThumbImageName(media)};
+        case eRT_Video:
+            return {media, store.GetThumbImageName(media), store.GetCoverPhotoName(media)};
+        case eRT_ScrapBook:
+            return {media + "Page1.jpg", media + "Page1_thumb.jpg", media + "Page2.jpg", media + "/dataFile.json"};
+        default:
+            return {media};
+        }
+    }
+
+    void CheckRecovered(long n, const char* variant)
+    {
+        SCOPED_TRACE(std::string(mS.name) + " " + variant + " crash at change " + std::to_string(n));
+        MediaCenter& store = mDev.Start();
+        Load(store);
+        const ResInfoList& list = store.GetResInfoList(mS.type);
+
+        std::set<ResID> ids;
+        for (const ResInfo& r : list)
+            EXPECT_TRUE(ids.insert(r.mResID).second) << "duplicate record " << r.mResID;
+        std::set<ResID> done = mBase;
+        if (mS.op == kStore)
+            done.insert(mNewId);
+        else
+            done.erase(2);
+        EXPECT_TRUE(ids == mBase || ids == done) << "records " << ids.size();
+
+        // Every listed record has its files; every file belongs to a listed record.
+        std::set<std::string> owned;
+        for (const ResInfo& r : list) {
+            for (const std::string& f : Owned(store, r)) {
+                std::string norm = f;
+                for (std::string::size_type p; (p = norm.find("//")) != std::string::npos;)
+                    norm.erase(p, 1);
+                EXPECT_TRUE(PathExists(norm)) << "missing " << norm;
+                owned.insert(norm);
+            }
+        }
+        std::vector<std::string> onDisk;
+        ListTree(mDev.root() + MediaTree(mS.type), "", onDisk);
+        for (const std::string& rel : onDisk) {
+            const std::string path = mDev.root() + MediaTree(mS.type) + rel;
+            if (rel == "audio.tmp" || rel == "video.tmp")
+                continue;   // the recorder's own file
+            EXPECT_TRUE(owned.count(path)) << "orphan " << path;
+        }
+        std::vector<std::string> all;
+        ListTree(mDev.root() + "Data/", "", all);
+        ListTree(mDev.root() + "Upload/", "", all);
+        for (const std::string& rel : all) {
+            const std::string name = rel.substr(rel.rfind('/') + 1);
+            EXPECT_FALSE(name[0] == '.' && name.find(".tmp") != std::string::npos) << "left over " << rel;
+        }
+        EXPECT_FALSE(PathExists(store.JournalPath(mS.type))) << "journal left";
+
+        const std::string upload = store.UploadListPath(mS.type);
+        if (!upload.empty() && mS.type != eRT_ScrapBook) {
+            std::set<std::string> expected;
+            for (const ResInfo& r : list)
+                expected.insert(store.MediaPath(r));
+            std::vector<std::string> lines = Lines(upload);
+            EXPECT_EQ(std::set<std::string>(lines.begin(), lines.end()), expected);
+            EXPECT_EQ(lines.size(), expected.size());
+        }
+        if (mS.type == eRT_ScrapBook) {
+            std::set<std::string> expected;
+            for (const ResInfo& r : list)
+                expected.insert(r.mName);
+            std::vector<std::string> lines = Lines(mDev.root() + "Upload/StoryBooks/UploadScrapBookList.txt");
+            EXPECT_EQ(std::set<std::string>(lines.begin(), lines.end()), expected);
+        }
+        // Once the journal is committed (the first change) the new number is taken.
+        if (mS.op == kStore && n > 1) {
+            EXPECT_GE(store.GetMaxResId(mS.type), mNewId) << "number could be handed out again";
+        }
+        mDev.Stop();
+    }
+
+    // Crashes at every change in turn; answers the number of crash points run.
+    long Run(bool powerLoss)
+    {
+        long n = 1;
+        for (;; ++n) {
+            Snapshot(false);
+            const bool crashed = RunChild(n, powerLoss);
+            CheckRecovered(n, powerLoss ? "power loss" : "process");
+            if (!crashed || ::testing::Test::HasFailure())
+                break;
+        }
+        return n - 1;
+    }
+
+private:
+    StoreDevice& mDev;
+    Scenario mS;
+    std::set<ResID> mBase;
+    ResID mNewId = 0;
+};
+
+class CrashAtEveryChange : public PoolTest, public ::testing::WithParamInterface<Scenario> {};
+
+TEST_P(CrashAtEveryChange, RecoversToTheStateBeforeOrAfter)
+{
+    Crash crash(Dev(), GetParam());
+    crash.MakeBase();
+    ASSERT_FALSE(HasFailure());
+    long process = crash.Run(false);
+    long power = crash.Run(true);
+    EXPECT_GT(process, 2);
+    EXPECT_EQ(power, process);
+    printf("[crash points] %s: %ld process, %ld power loss\n", GetParam().name, process, power);
+    RecordProperty("crash_points", (int)(process + power));
+}
+
+const Scenario kScenarios[] = {
+    {"StorePhoto", eRT_Photo, kStore},
+    {"StoreAudio", eRT_Audio, kStore},
+    {"StoreVideo", eRT_Video, kStore},
+    {"StoreArt", eRT_Art, kStore},
+    {"StoreStoryBook", eRT_ScrapBook, kStore},
+    {"StoreUnsharedPhoto", eRT_UnSharePhoto, kStore},
+    {"StoreFolderArt", eRT_SpecificFolderArt, kStore},
+    {"StoreFolderAudio", eRT_SpecificFolderAudio, kStore},
+    {"DeletePhoto", eRT_Photo, kDelete},
+    {"DeleteAudio", eRT_Audio, kDelete},
+    {"DeleteVideo", eRT_Video, kDelete},
+    {"DeleteArt", eRT_Art, kDelete},
+    {"DeleteStoryBook", eRT_ScrapBook, kDelete},
+    {"DeleteUnsharedPhoto", eRT_UnSharePhoto, kDelete},
+    {"DeleteFolderPhoto", eRT_SpecificFolderPhoto, kDelete},
+    {"DeleteFolderArt", eRT_SpecificFolderArt, kDelete},
+    {"DeleteFolderAudio", eRT_SpecificFolderAudio, kDelete},
+};
+
+INSTANTIATE_TEST_SUITE_P(EveryType, CrashAtEveryChange, ::testing::ValuesIn(kScenarios),
+                         [](const ::testing::TestParamInfo<Scenario>& info) { return std::string(info.param.name); });
+
+} // namespace
