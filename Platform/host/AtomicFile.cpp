@@ -193,6 +193,20 @@ FILE* fopenAtomic(const char* path, const char* mode)
     return f;
 }
 
+void fabortAtomic(FILE* file)
+{
+    std::string temp;
+    {
+        std::lock_guard<std::mutex> g(gLock);
+        auto it = Table().find(file);
+        if (it == Table().end()) return;
+        temp = it->second.temp;
+        Table().erase(it);
+    }
+    fclose(file);
+    unlink(temp.c_str());
+}
+
 int fcloseAtomic(FILE* file)
 {
     OpenFile entry;

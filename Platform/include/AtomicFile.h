@@ -7,6 +7,8 @@
 
 FILE* fopenAtomic(const char* path, const char* mode);
 int fcloseAtomic(FILE* file);
+// Closes a stream of fopenAtomic without committing it: the target stays as it was.
+void fabortAtomic(FILE* file);
 
 // The change seam: every change that the media store makes on the disk (the commit of an atomic
 // file, a rename, a removal) passes here, so that a test can stop the process before any one of
