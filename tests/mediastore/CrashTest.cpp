@@ -6,6 +6,7 @@
 // the index and no number handed out twice. The power-loss variant also drops what the open
 // atomic writes had not committed.
 #include "StoreSupport.h"
+#include "../storeplugin/StoreTitle.h"
 
 #include <AtomicFile.h>
 
@@ -25,88 +26,18 @@ struct Scenario {
     Op op;
 };
 
-const int kPictureWidth = 320;
-const int kPictureHeight = 240;
-
 // The folder whose files belong to records of the type (relative to the device root).
 std::string MediaTree(EResType type)
 {
-    switch (type) {
-    case eRT_Photo: return "Data/Shared/Photos/";
-    case eRT_Audio: return "Data/Shared/Audio/";
-    case eRT_Video: return "Data/Shared/Videos/";
-    case eRT_Art: return "Data/Shared/Art/";
-    case eRT_ScrapBook: return "Data/Player0/GalleryWidget/";
-    case eRT_UnSharePhoto: return "Data/Unshared/Photos/";
-    default: return "Data/Shared/Folder/";
-    }
+    return type == eRT_ScrapBook ? "Data/Player0/GalleryWidget/" : "Data/" + storetitle::MediaTree(type);
 }
 
 class Crash {
 public:
     Crash(StoreDevice& dev, const Scenario& s) : mDev(dev), mS(s) {}
 
-    // Puts the recording a store moves into place where the recorder leaves it.
-    void PrepareRecording(MediaCenter& store)
-    {
-        if (mS.type == eRT_Audio || mS.type == eRT_SpecificFolderAudio)
-            WriteText(store.temporaryAudioName(), "RIFF-audio");
-        if (mS.type == eRT_Video)
-            WriteText(store.temporaryVideoName(), "RIFF-video");
-    }
-
-    // A store the way a recording title does it: create, write the files, save the type.
-    void Store(MediaCenter& store)
-    {
-        std::vector<unsigned char> rgb = Picture(kPictureWidth, kPictureHeight);
-        ResInfo* r = store.CreateNewRes(mS.type);
-        ASSERT_NE(r, nullptr);
-        const std::string root = mDev.root();
-        switch (mS.type) {
-        case eRT_UnSharePhoto:
-            r->mName = root + MediaTree(mS.type) + r->mName;
-            store.StoreImageToDisk(r, rgb.data(), kPictureWidth, kPictureHeight, 1.0f);
-            break;
-        case eRT_SpecificFolderArt:
-            r->mName = root + MediaTree(mS.type) + r->mName;
-            store.StoreImageToDisk(r, rgb.data(), kPictureWidth, kPictureHeight, 1.0f);
-            break;
-        case eRT_Photo:
-        case eRT_Art:
-            store.StoreImageToDisk(r, rgb.data(), kPictureWidth, kPictureHeight, 1.0f);
-            break;
-        case eRT_SpecificFolderAudio:
-            r->mName = root + MediaTree(mS.type) + r->mName;
-            store.StoreAudioToDisk(mS.type, r->mResID);
-            break;
-        case eRT_Audio:
-            store.StoreAudioToDisk(mS.type, r->mResID);
-            break;
-        case eRT_Video: {
-            const ResID id = r->mResID;
-            store.StoreVideoToDisk(id);
-            r = store.GetResInfo(eRT_Video, id, false);
-            ASSERT_NE(r, nullptr);
-            store.StoreThumbToDisk(r, rgb.data(), kPictureWidth, kPictureHeight);
-            store.StoreCoverToDisk(r, rgb.data(), kPictureWidth, kPictureHeight);
-            break;
-        }
-        case eRT_ScrapBook: {
-            mkdir(r->mName.c_str(), 0755);
-            mkdir((r->mName + "Audio").c_str(), 0755);
-            store.StoreStoryBookToDisk(r, rgb.data(), kPictureWidth, kPictureHeight, 0, 1);
-            store.StoreStoryBookToDisk(r, rgb.data(), kPictureWidth, kPictureHeight, 0, 2);
-            FILE* f = fopenAtomic((r->mName + "/dataFile.json").c_str(), "wb");
-            ASSERT_NE(f, nullptr);
-            fputs("{\"pages\": 2}\n", f);
-            fcloseAtomic(f);
-            break;
-        }
-        default:
-            break;
-        }
-        store.SaveResInfo(mS.type);
-    }
+    void PrepareRecording(MediaCenter& store) { storetitle::Record(store, mS.type); }
+    void Store(MediaCenter& store) { storetitle::Store(store, mS.type, mDev.root() + "Data/"); }
 
     std::string FolderOfListed() const { return mDev.root() + "Data/Shared/Folder"; }
 
