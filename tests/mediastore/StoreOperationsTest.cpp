@@ -249,3 +249,23 @@ TEST_F(StoreOps, VideoLengthFromTheMainHeader)
 }
 
 } // namespace
+
+#include <KRT/MicroDownloads.h>
+
+namespace {
+
+TEST(MicroDownloads, ListsThePlayersPackFoldersInOrder)
+{
+    GalleryTestDevice device("en-us", 1);
+    EXPECT_TRUE(KRT::CMicroDownloads::get(1).empty());
+    device.MakeDirs("Downloads/Player1/b-pack");
+    device.MakeDirs("Downloads/Player1/a-pack");
+    device.MakeDirs("Downloads/Player2/other");
+    WriteText(device.root() + "Downloads/Player1/note.txt", "not a pack");
+    ASSERT_EQ(symlink((device.root() + "Downloads/Player2/other").c_str(),
+                      (device.root() + "Downloads/Player1/c-link").c_str()), 0);
+    const std::string base = device.root() + "Downloads/Player1/";
+    EXPECT_EQ(KRT::CMicroDownloads::get(1), std::vector<std::string>({base + "a-pack", base + "b-pack"}));
+}
+
+} // namespace
