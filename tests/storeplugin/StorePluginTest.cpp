@@ -26,6 +26,8 @@ protected:
     {
         device = CopySampleDevice(dir.file("device"));
         ASSERT_FALSE(device.empty());
+        // The plug-in's title folder: the working folder of its runs.
+        ASSERT_EQ(mkdir((device + "Titles/StoreTest").c_str(), 0755), 0);
     }
     DevsimResult Run(const std::string& name, const std::string& params, const char* crashAt = nullptr)
     {
@@ -79,6 +81,16 @@ TEST_F(StorePlugin, StoresCrashesRecoversAndDeletesOnOneDevice)
     EXPECT_FALSE(Exists(device + "Data/Shared/Videos/Cover/qzwgvideo_cover_1.jpg"));
     EXPECT_FALSE(Exists(device + "Data/Player0/StoreTest/SD-0-1"));
     EXPECT_EQ(ReadText(photos), "");
+}
+
+// Without upload folders the lists land in the title folder, the working folder of the run.
+TEST_F(StorePlugin, WithoutUploadFoldersTheListsLandInTheTitleFolder)
+{
+    DevsimResult stored = Run("store", "{\"op\": \"store\", \"types\": [0, 4], \"mask\": 0}");
+    ASSERT_EQ(stored.exitCode, 0) << stored.output;
+    EXPECT_EQ(ReadText(device + "Titles/StoreTest/UploadPhotoList.txt"),
+              device + "Data/Shared/Photos/qzwgphoto_1.jpg\n");
+    EXPECT_FALSE(Exists(device + "Upload/PhotosPkg/UploadPhotoList.txt"));
 }
 
 } // namespace
