@@ -4,11 +4,6 @@
 
 namespace {
 
-std::string Fixture(const std::string& name)
-{
-    return std::string(PROJECT_ROOT) + "/tests/fixtures/mediastore/" + name;
-}
-
 class StoreFiles : public PoolTest {
 protected:
     void SetUp() override

@@ -6,11 +6,6 @@
 
 namespace {
 
-std::string Fixture(const std::string& name)
-{
-    return std::string(PROJECT_ROOT) + "/tests/fixtures/mediastore/" + name;
-}
-
 class StoreOps : public PoolTest {
 protected:
     void SetUp() override

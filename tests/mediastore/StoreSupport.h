@@ -20,6 +20,11 @@
 #include <sys/stat.h>
 #include <vector>
 
+inline std::string Fixture(const std::string& name)
+{
+    return std::string(PROJECT_ROOT) + "/tests/fixtures/mediastore/" + name;
+}
+
 // Upload folders of photos, videos, audio and art.
 const int kUploadMask = 15;
 

@@ -226,6 +226,8 @@ private:
     void NoteStorePath(const ResInfo& record);
     void SweepTemporaries(EResType type);
     void SweepTemporariesOf(EResType type, ResID id, const std::string& mediaPath);
+    void RemoveTemporaries(const std::string& folder, const std::string& prefix);
+    void NameStoryBookUploadFolder(ResID id);
     bool WriteIndexBin(EResType type);
     void ReadResIdFile(EResType type);
     void KeepIndexAside(EResType type);

@@ -2,6 +2,7 @@
 // media files) and the XML form beside it. Both choose a record's optional fields by the list's
 // type; a record of another type in a list is dropped when read.
 #include "MediaCenter/MediaCenter.h"
+#include "MediaCenter/MediaCenterInternal.h"
 #include "FileSystem/Archive.h"
 
 #include <AtomicFile.h>
@@ -17,8 +18,6 @@
 #include <unistd.h>
 
 namespace {
-
-const char* const kMediaCenterPath = "GeneralLibrary/Src/MediaCenter/MediaCenter";
 
 struct IndexKind {
     const char* base;
@@ -39,12 +38,7 @@ const IndexKind kIndex[eRT_Num] = {
     {"qzwgSpecificFolderAudio", 0, "WidgetSpecificFolderAudio", "SpecificFolderAudioItem"},
 };
 
-void CheckResType(EResType type, int line, const char* function)
-{
-    if (!(type > eRT_Invalid && type < eRT_Num))
-        BaseUtils::Assert("resType > eRT_Invalid && resType < eRT_Num", kMediaCenterPath, line, function);
-}
-#define CHECK_RES_TYPE(t) CheckResType((t), __LINE__, __PRETTY_FUNCTION__)
+#define CHECK_RES_TYPE(t) MC_ASSERT((t) > eRT_Invalid && (t) < eRT_Num, "resType > eRT_Invalid && resType < eRT_Num")
 
 bool HasSize(EResType t) { return t == eRT_Photo || t == eRT_Art || t == eRT_UnSharePhoto || t == eRT_SpecificFolderArt; }
 bool HasLength(EResType t) { return t == eRT_Audio || t == eRT_Video; }
@@ -53,11 +47,7 @@ bool HasName(EResType t)
     return t == eRT_ScrapBook || t == eRT_UnSharePhoto || t == eRT_SpecificFolderArt || t == eRT_SpecificFolderAudio;
 }
 
-void PutInt(std::string& out, Tovrel::Ondra::U32 v)
-{
-    for (int b = 0; b < 4; ++b)
-        out.push_back((char)(v >> (8 * b)));
-}
+using mediacenter::PutInt;
 
 // Reads little-endian words and strings from a buffer, never past its end.
 class Reader {
@@ -67,11 +57,8 @@ public:
     {
         if (mData.size() - mPos < 4)
             return false;
-        Tovrel::Ondra::U32 u = 0;
-        for (int b = 0; b < 4; ++b)
-            u |= (Tovrel::Ondra::U32)mData[mPos + b] << (8 * b);
+        v = (Tovrel::Ondra::S32)mediacenter::GetInt(mData, mPos);
         mPos += 4;
-        v = (Tovrel::Ondra::S32)u;
         return true;
     }
     // A 32-bit byte count and the bytes; the text ends at the first zero byte.

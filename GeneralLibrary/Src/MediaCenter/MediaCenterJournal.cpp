@@ -2,6 +2,7 @@
 // journal per type, and the next load of the type finishes or undoes it from the journal's own
 // content. The journal names every resource of the operation with its number and media path.
 #include "MediaCenter/MediaCenter.h"
+#include "MediaCenter/MediaCenterInternal.h"
 #include "FileSystem/Archive.h"
 
 #include <AtomicFile.h>
@@ -11,8 +12,6 @@
 #include <dirent.h>
 
 namespace {
-
-const char* const kMediaCenterPath = "GeneralLibrary/Src/MediaCenter/MediaCenter";
 
 const char* const kCheckName[eRT_Num] = {
     "PhotoCheck", "AudioCheck", "VideoCheck", "ArtCheck", "ScrapBookCheck", "UnSharePhotoCheck",
@@ -24,26 +23,8 @@ const Tovrel::Ondra::U32 kJournalMark = 0x324A434D;
 // A journal names at most this many resources (creates of one type before its save).
 const Tovrel::Ondra::U32 kMaxJournalEntries = 1024;
 
-void Assert(bool ok, const char* text, int line, const char* function)
-{
-    if (!ok)
-        BaseUtils::Assert(text, kMediaCenterPath, line, function);
-}
-#define MC_ASSERT(cond, text) Assert((cond), (text), __LINE__, __PRETTY_FUNCTION__)
-
-void PutInt(std::string& out, Tovrel::Ondra::U32 v)
-{
-    for (int b = 0; b < 4; ++b)
-        out.push_back((char)(v >> (8 * b)));
-}
-
-Tovrel::Ondra::U32 GetInt(const std::vector<unsigned char>& d, std::size_t at)
-{
-    Tovrel::Ondra::U32 u = 0;
-    for (int b = 0; b < 4; ++b)
-        u |= (Tovrel::Ondra::U32)d[at + b] << (8 * b);
-    return u;
-}
+using mediacenter::GetInt;
+using mediacenter::PutInt;
 
 bool IsAtomicTemporary(const char* name)
 {
@@ -265,19 +246,27 @@ void MediaCenter::SweepTemporaries(EResType type)
         std::string::size_type slash = list.rfind('/');
         folders.push_back(slash == std::string::npos ? std::string("./") : list.substr(0, slash + 1));
     }
-    for (const std::string& folder : folders) {
-        DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
-        if (!dir)
-            continue;
-        std::vector<std::string> found;
-        while (dirent* entry = readdir(dir)) {
-            if (IsAtomicTemporary(entry->d_name))
-                found.push_back(folder + entry->d_name);
-        }
-        closedir(dir);
-        for (const std::string& path : found)
-            mArchive->ArchiveDeleteFile(path);
+    for (const std::string& folder : folders)
+        RemoveTemporaries(folder, std::string());
+}
+
+// Removes the files of a folder whose names start with prefix; an empty prefix takes every
+// temporary file of an atomic write ("." + name + ".tmp...").
+void MediaCenter::RemoveTemporaries(const std::string& folder, const std::string& prefix)
+{
+    DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
+    if (!dir)
+        return;
+    std::vector<std::string> found;
+    while (dirent* entry = readdir(dir)) {
+        const bool match = prefix.empty() ? IsAtomicTemporary(entry->d_name)
+                                          : strncmp(entry->d_name, prefix.c_str(), prefix.size()) == 0;
+        if (match)
+            found.push_back(folder + entry->d_name);
     }
+    closedir(dir);
+    for (const std::string& path : found)
+        mArchive->ArchiveDeleteFile(path);
 }
 
 // Removes what interrupted atomic writes left beside the files of one journaled resource and
@@ -288,28 +277,15 @@ void MediaCenter::SweepTemporariesOf(EResType type, ResID id, const std::string&
     bool isFolder = false;
     if (!OwnedFiles(type, id, mediaPath, files, isFolder))
         return;
-    if (type == eRT_ScrapBook) {
-        char sub[64];
-        snprintf(sub, sizeof(sub), "/SD-%d-%d/", (int)mArchive->getCurrentPlayID(), (int)id);
-        mArchive->CreateScrapBookSubFolder(sub);
-    }
+    if (type == eRT_ScrapBook)
+        NameStoryBookUploadFolder(id);
     const std::string list = UploadListPath(type);
     if (!list.empty())
         files.push_back(list);
     for (const std::string& path : files) {
         std::string::size_type slash = path.rfind('/');
         const std::string folder = slash == std::string::npos ? std::string("./") : path.substr(0, slash + 1);
-        const std::string prefix = "." + (slash == std::string::npos ? path : path.substr(slash + 1)) + ".tmp";
-        std::vector<std::string> found;
-        if (DIR* dir = opendir(folder.c_str())) {
-            while (dirent* entry = readdir(dir)) {
-                if (strncmp(entry->d_name, prefix.c_str(), prefix.size()) == 0)
-                    found.push_back(folder + entry->d_name);
-            }
-            closedir(dir);
-        }
-        for (const std::string& temp : found)
-            mArchive->ArchiveDeleteFile(temp);
+        RemoveTemporaries(folder, "." + (slash == std::string::npos ? path : path.substr(slash + 1)) + ".tmp");
     }
 }
 

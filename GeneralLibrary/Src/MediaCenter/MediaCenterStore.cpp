@@ -1,5 +1,6 @@
 // Store and delete operations of the media store, its space checks and the upload lists.
 #include "MediaCenter/MediaCenter.h"
+#include "MediaCenter/MediaCenterInternal.h"
 #include "Base/MemPool.h"
 #include "FileSystem/Archive.h"
 
@@ -13,18 +14,10 @@ double MEDIA_DEVICE_DISK_BYTES = 536870912.0;
 
 namespace {
 
-const char* const kMediaCenterPath = "GeneralLibrary/Src/MediaCenter/MediaCenter";
 // Free bytes kept back for the system, and for the recording room.
 const Tovrel::Ondra::U64 kReserveBytes = 52428800;
 const Tovrel::Ondra::U64 kVideoReserveBytes = 20971520;
 const Tovrel::Ondra::U64 kVideoUnitBytes = 262144;
-
-void Assert(bool ok, const char* text, int line, const char* function)
-{
-    if (!ok)
-        BaseUtils::Assert(text, kMediaCenterPath, line, function);
-}
-#define MC_ASSERT(cond, text) Assert((cond), (text), __LINE__, __PRETTY_FUNCTION__)
 
 struct UploadKind {
     int folder;
@@ -146,6 +139,16 @@ std::string MediaCenter::StoryBookFolder(ResID id) const
     return WithoutTrailingSlash(mArchive->mFolderTable[1]) + sub;
 }
 
+// Has the archive fill its story-book entries (the upload folder, entry 19, among them) for
+// the book of the current player with that number.
+void MediaCenter::NameStoryBookUploadFolder(ResID id)
+{
+    char sub[250];
+    memset(sub, 0, sizeof(sub));
+    snprintf(sub, sizeof(sub), "/SD-%d-%d/", (int)mArchive->getCurrentPlayID(), (int)id);
+    mArchive->CreateScrapBookSubFolder(sub);
+}
+
 // Stored names of types 5 to 8 may be full paths: only the bare name the store generates, or
 // a path inside the device's data folder (two levels above the file-index folder), without a
 // step up, may be deleted.
@@ -220,12 +223,8 @@ void MediaCenter::RemoveResourceFiles(EResType type, ResID id, const std::string
         else if (FileState(path) != eFS_Absent)
             mArchive->ArchiveDeleteFile(path);
     }
-    if (type == eRT_ScrapBook) {
-        // The book's upload folder, as storing it named it.
-        char sub[64];
-        snprintf(sub, sizeof(sub), "/SD-%d-%d/", (int)mArchive->getCurrentPlayID(), (int)id);
-        mArchive->CreateScrapBookSubFolder(sub);
-    }
+    if (type == eRT_ScrapBook)
+        NameStoryBookUploadFolder(id);
     if (type <= eRT_ScrapBook)
         UploadFileDeleteItem(type, type == eRT_ScrapBook ? mediaPath : files.front());
 }
@@ -381,10 +380,7 @@ void MediaCenter::WriteUploadFileIncreased(const ResInfo* record)
         return;
     if (t == eRT_ScrapBook) {
         printf("ttt\n\n\n\n");
-        char sub[250];
-        memset(sub, 0, sizeof(sub));
-        snprintf(sub, sizeof(sub), "/SD-%d-%d/", (int)mArchive->getCurrentPlayID(), (int)record->mResID);
-        mArchive->CreateScrapBookSubFolder(sub);
+        NameStoryBookUploadFolder(record->mResID);
     }
     const std::string media = MediaPath(*record);
     const std::string list = UploadListPath(t);
