@@ -3,6 +3,7 @@
 
 #include <AtomicFile.h>
 #include <HostControl.h>
+#include <KRT/MetaInfo.h>
 
 namespace {
 
@@ -69,6 +70,29 @@ TEST_F(StoreOps, UploadListsCompareWholeLines)
     testing::internal::CaptureStdout();
     store->UploadFileDeleteItem(eRT_UnSharePhoto, "x");
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "Delete item in type 5 is not supported.\n");
+}
+
+// The first line of a list marks its upload folder with the title's package; a folder already
+// marked for the title is left as it is.
+TEST_F(StoreOps, UploadFolderIsMarkedForTheTitle)
+{
+    ResInfo one(eRT_Photo, 1, "qzwgphoto_1.jpg"), two(eRT_Photo, 2, "qzwgphoto_2.jpg");
+    store->WriteUploadFileIncreased(&one);
+    const std::string folder = Dev().root() + "Upload/PhotosPkg/";
+    KRT::CMetaInfo mark(folder);
+    EXPECT_EQ(mark.GetPackageId(), "GalleryWidget");
+    EXPECT_EQ(mark.GetDeviceType(), "Ondra");
+    EXPECT_EQ(mark.GetProductId(), 101u);
+    EXPECT_EQ(mark.GetPackageType().GetName(), "Photos");
+    EXPECT_EQ(mark.GetTagString("PathToUploadContentList"), folder + "UploadPhotoList.txt");
+    EXPECT_EQ(mark.GetTagString("OptionalUpload"), "1");
+
+    KRT::CMetaInfo(folder).SetTagString("OptionalUpload", "0");
+    SetCrashPoint(0, false);
+    store->WriteUploadFileIncreased(&two);
+    EXPECT_EQ(ChangeCount(), 1);   // the list only
+    EXPECT_EQ(KRT::CMetaInfo(folder).GetTagString("OptionalUpload"), "0");
+    EXPECT_DEATH(store->WriteUploadPath("Stories"), "Assertion `false'");
 }
 
 TEST_F(StoreOps, StoryBookPagesAndTheirThumbnail)

@@ -102,6 +102,9 @@ public:
                               "Data/Shared/Folder/Thumb", "Upload/PhotosPkg", "Upload/VideosPkg",
                               "Upload/AudioPkg", "Upload/ArtPkg", "Upload/StoryBooks"})
             device.MakeDirs(d);
+        WriteText(device.title() + "meta.json",
+                  "{\"DeviceType\": \"Ondra\", \"PackageID\": \"GalleryWidget\", \"PackageVersion\": \"1.0.0\","
+                  " \"PartNumber\": \"GW-0001\", \"ProductID\": 101}\n");
     }
     ~StoreDevice() { Stop(); }
 

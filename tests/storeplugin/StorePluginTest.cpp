@@ -28,6 +28,9 @@ protected:
         ASSERT_FALSE(device.empty());
         // The plug-in's title folder: the working folder of its runs.
         ASSERT_EQ(mkdir((device + "Titles/StoreTest").c_str(), 0755), 0);
+        WriteText(device + "Titles/StoreTest/meta.json",
+                  "{\"DeviceType\": \"Ondra\", \"PackageID\": \"StoreTest\", \"PackageVersion\": \"1.0\","
+                  " \"PartNumber\": \"ST-1\", \"ProductID\": 7}\n");
     }
     DevsimResult Run(const std::string& name, const std::string& params, const char* crashAt = nullptr)
     {
@@ -53,6 +56,8 @@ TEST_F(StorePlugin, StoresCrashesRecoversAndDeletesOnOneDevice)
             << t << "\n" << stored.output;
     const std::string photos = device + "Upload/PhotosPkg/UploadPhotoList.txt";
     EXPECT_EQ(ReadText(photos), device + "Data/Shared/Photos/qzwgphoto_1.jpg\n");
+    const std::string mark = ReadText(device + "Upload/PhotosPkg/meta.json");
+    EXPECT_NE(mark.find("\"PathToUploadContentList\": \"" + photos + "\""), std::string::npos) << mark;
 
     // The second store of photos stops at its third change (after the picture, before the
     // thumbnail is committed): the process dies, and run.json says so.

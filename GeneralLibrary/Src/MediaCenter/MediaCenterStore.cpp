@@ -6,6 +6,7 @@
 
 #include <AtomicFile.h>
 #include <BaseUtils.h>
+#include <KRT/MetaInfo.h>
 
 #include <climits>
 #include <cstring>
@@ -428,9 +429,27 @@ void MediaCenter::UploadFileDeleteItem(EResType type, const std::string& path)
 
 void MediaCenter::WriteUploadPath(const std::string& packageType)
 {
-    static const char* const kKnown[] = {"Photos", "Videos", "Art", "Audio", "StoryBooks"};
-    bool known = false;
-    for (const char* k : kKnown)
-        known = known || packageType == k;
-    MC_ASSERT(known, "false");
+    KRT::CMetaInfo title(mArchive->mFolderTable[0]);
+    int kind = -1;
+    for (int t = eRT_Photo; t <= eRT_ScrapBook; ++t)
+        if (packageType == kUpload[t].package)
+            kind = t;
+    MC_ASSERT(kind >= 0, "false");
+    const std::string& folder = mArchive->mFolderTable[kUpload[kind].folder];
+    // Without an upload folder the list lives in the title folder, whose meta information is
+    // the title's own: nothing to mark.
+    if (folder.empty())
+        return;
+    const std::string list = folder + kUpload[kind].list;
+    KRT::CMetaInfo upload(folder);
+    if (upload.GetPackageId() == title.GetPackageId())
+        return;
+    // The package id goes last: a mark cut short by a crash differs from the title's still
+    // and is set whole again by the next store.
+    upload.SetDeviceType(title.GetDeviceType());
+    upload.SetPackageType(KRT::tPackageType(packageType));
+    upload.SetProductId(title.GetProductId());
+    upload.SetTagString("PathToUploadContentList", list);
+    upload.SetTagString("OptionalUpload", "1");
+    upload.SetPackageId(title.GetPackageId());
 }
