@@ -1,16 +1,9 @@
 #include "ConfigSystem/CameraConfig.h"
-#include "FileSystem/File.h"
 
-CameraConfig::CameraConfig() : mLoaded(false) {}
+CameraConfig::CameraConfig() {}
 
 CameraConfig::~CameraConfig() {}
 
-bool CameraConfig::LoadConfig()
-{
-    File file;
-    mLoaded = file.open("res/CamCfg.xml", "rb");
-    file.close();
-    return mLoaded;
-}
+bool CameraConfig::LoadConfig() { return mConfig.load("res/CamCfg.xml"); }
 
-void CameraConfig::ReleaseConfig() { mLoaded = false; }
+void CameraConfig::ReleaseConfig() { mConfig.release(); }

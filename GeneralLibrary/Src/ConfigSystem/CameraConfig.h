@@ -1,16 +1,20 @@
-// The camera configuration of a title, read from "res/CamCfg.xml" in the title's folder
-// (minimal form; the typed configuration tree comes with the configuration files).
+// The camera configuration of a title: the configuration tree of "res/CamCfg.xml" in the
+// title's folder (a title without one has an empty tree).
 #pragma once
 #include "Base/singleton.h"
+#include "ConfigSystem/ConfigFile.h"
 
 class CameraConfig : public Singleton<CameraConfig, Tag_Singleton_Manual> {
 public:
     CameraConfig();
     ~CameraConfig();
-    // True when the configuration file was read; a title without one is fine.
+    // True when the configuration file was read.
     bool LoadConfig();
     void ReleaseConfig();
 
+    ConfigFile& GetConfig() { return mConfig; }
+    const ConfigFile& GetConfig() const { return mConfig; }
+
 private:
-    bool mLoaded;
+    ConfigFile mConfig;
 };
