@@ -8,7 +8,7 @@
 #include "FileSystem/Archive.h"
 #include "MediaCenter/MediaCenter.h"
 #include "MediaCenter/QZ/VuArchive.h"
-#include "RenderSystem/GLTextureManager.h"
+#include "RenderSystem/TextureManager.h"
 #include "RenderSystem/XFontManager.h"
 
 #include <gtest/gtest.h>

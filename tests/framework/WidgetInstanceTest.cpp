@@ -18,9 +18,6 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
 #include <memory>
 #include <ostream>
 #include <string>
@@ -364,13 +361,8 @@ TEST_F(WidgetInstanceTest, ALeftBlockIsReportedByPlaceWhenTheAppIsDeleted)
 
 TEST_F(WidgetInstanceTest, OpenGLModeBringsUpAndClosesTheSurface)
 {
-#if defined(__SANITIZE_ADDRESS__)
-    // The EGL driver keeps a few allocations of its own for the life of the process.
-    __lsan::ScopedDisabler driverAllocations;
-#endif
     OndraOpenGLConfig* config = CreateOndraOpenGLConfig();
-    if (!config)
-        GTEST_SKIP() << "no EGL on this machine";
+    ASSERT_NE(nullptr, config) << "no EGL on this machine";
     VuWidgetInstance::SetIsUseOgl(1);
     TestApp app;
     app.SetOndraOpenGLConfig(config);

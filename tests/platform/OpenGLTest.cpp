@@ -9,7 +9,7 @@ namespace {
 TEST(OpenGL, ContextIsCurrentAndDraws)
 {
     OndraOpenGLConfig* config = CreateOndraOpenGLConfig();
-    if (!config) GTEST_SKIP() << "EGL's surfaceless platform is not available here";
+    ASSERT_NE(nullptr, config) << "EGL's surfaceless platform is not available here";
     EXPECT_EQ(config->eglContext, eglGetCurrentContext());
     EXPECT_NE(nullptr, config->hndlDisplay);
     EGLint width = 0, height = 0;

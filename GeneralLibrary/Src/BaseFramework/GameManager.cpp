@@ -10,7 +10,7 @@
 #include "Corvel/VuWidgetInstance.h"
 #include "FileSystem/Archive.h"
 #include "MediaCenter/MediaCenter.h"
-#include "RenderSystem/GLTextureManager.h"
+#include "RenderSystem/TextureManager.h"
 #include "RenderSystem/RenderStateStack.h"
 #include "RenderSystem/XFontManager.h"
 

@@ -1,5 +1,0 @@
-#include "RenderSystem/GLTextureManager.h"
-
-GLTextureManager::GLTextureManager() {}
-
-GLTextureManager::~GLTextureManager() {}
