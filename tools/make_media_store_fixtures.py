@@ -87,6 +87,13 @@ FILES = {
     "journal_id_minus_one.bin": i32(2, 0, -1),
     "journal_count_oversized.bin": fourcc("MCJ2") + i32(2, 0, 0x7FFFFFFF) + i32(5) + string(""),
     "journal_path_length_wraps.bin": fourcc("MCJ2") + i32(2, 5, 1) + i32(4) + u32(0xFFFFFFFF) + b"x",
+    # Pack data files.
+    "packs_b_zero_and_uninstalled.dat": i32(2) + string("pack-b") + i32(0) + string("not-installed") + i32(5),
+    "packs_long_id_then_short.dat": i32(2) + string("pack-a-long") + i32(7) + string("pack-a") + i32(3),
+    "packs_count_oversized.dat": i32(0x7FFFFFFF) + string("pack-a") + i32(4),
+    "packs_id_length_wraps.dat": i32(1) + u32(0xFFFFFFFF) + b"pack-a" + i32(4),
+    "packs_id_length_negative.dat": i32(1) + i32(-5) + i32(4),
+    "packs_truncated_value.dat": i32(1) + string("pack-a") + b"\x04",
     # AVI files.
     "avi_hdrl_junk_movi_1300.avi": avi(HDRL, chunk("JUNK", bytes(6)),
                                        lst("movi", chunk("00dc", frame_bytes(1300)))),
