@@ -9,6 +9,7 @@
 #include "../storeplugin/StoreTitle.h"
 
 #include <AtomicFile.h>
+#include <KRT/MetaInfo.h>
 
 #include <filesystem>
 #include <sys/wait.h>
@@ -24,6 +25,7 @@ struct Scenario {
     const char* name;
     EResType type;
     Op op;
+    int base;   // resources of the type stored before (the first one also marks the upload folder)
 };
 
 // The folder whose files belong to records of the type (relative to the device root).
@@ -52,7 +54,7 @@ public:
                 WriteText(FolderOfListed() + "/" + n, n);
         } else {
             Load(store);
-            for (int i = 0; i < 3; ++i) {
+            for (int i = 0; i < mS.base; ++i) {
                 PrepareRecording(store);
                 Store(store);
             }
@@ -64,7 +66,7 @@ public:
             mBase.insert(r.mResID);
         mNewId = again.GetMaxResId(mS.type) + 1;
         mDev.Stop();
-        ASSERT_EQ(mBase.size(), 3u);
+        ASSERT_EQ(mBase.size(), (std::size_t)mS.base);
         Snapshot(true);
     }
 
@@ -192,6 +194,15 @@ public:
             EXPECT_EQ(std::set<std::string>(lines.begin(), lines.end()), expected);
         }
         // Once the journal is committed (the first change) the new number is taken.
+        // A listed resource's upload folder is marked for the title whole.
+        if (mS.type <= eRT_ScrapBook && !list.empty()) {
+            const std::string folder = mS.type == eRT_ScrapBook ? mDev.root() + "Upload/StoryBooks/"
+                                                                : upload.substr(0, upload.rfind('/') + 1);
+            KRT::CMetaInfo mark(folder);
+            EXPECT_EQ(mark.GetPackageId(), "GalleryWidget");
+            EXPECT_EQ(mark.GetTagString("OptionalUpload"), "1");
+            EXPECT_EQ(mark.GetProductId(), 101u);
+        }
         if (mS.op == kStore && n > 1) {
             EXPECT_GE(store.GetMaxResId(mS.type), mNewId) << "number could be handed out again";
         }
@@ -235,23 +246,25 @@ TEST_P(CrashAtEveryChange, RecoversToTheStateBeforeOrAfter)
 }
 
 const Scenario kScenarios[] = {
-    {"StorePhoto", eRT_Photo, kStore},
-    {"StoreAudio", eRT_Audio, kStore},
-    {"StoreVideo", eRT_Video, kStore},
-    {"StoreArt", eRT_Art, kStore},
-    {"StoreStoryBook", eRT_ScrapBook, kStore},
-    {"StoreUnsharedPhoto", eRT_UnSharePhoto, kStore},
-    {"StoreFolderArt", eRT_SpecificFolderArt, kStore},
-    {"StoreFolderAudio", eRT_SpecificFolderAudio, kStore},
-    {"DeletePhoto", eRT_Photo, kDelete},
-    {"DeleteAudio", eRT_Audio, kDelete},
-    {"DeleteVideo", eRT_Video, kDelete},
-    {"DeleteArt", eRT_Art, kDelete},
-    {"DeleteStoryBook", eRT_ScrapBook, kDelete},
-    {"DeleteUnsharedPhoto", eRT_UnSharePhoto, kDelete},
-    {"DeleteFolderPhoto", eRT_SpecificFolderPhoto, kDelete},
-    {"DeleteFolderArt", eRT_SpecificFolderArt, kDelete},
-    {"DeleteFolderAudio", eRT_SpecificFolderAudio, kDelete},
+    {"StorePhoto", eRT_Photo, kStore, 3},
+    {"StoreFirstPhoto", eRT_Photo, kStore, 0},
+    {"StoreFirstStoryBook", eRT_ScrapBook, kStore, 0},
+    {"StoreAudio", eRT_Audio, kStore, 3},
+    {"StoreVideo", eRT_Video, kStore, 3},
+    {"StoreArt", eRT_Art, kStore, 3},
+    {"StoreStoryBook", eRT_ScrapBook, kStore, 3},
+    {"StoreUnsharedPhoto", eRT_UnSharePhoto, kStore, 3},
+    {"StoreFolderArt", eRT_SpecificFolderArt, kStore, 3},
+    {"StoreFolderAudio", eRT_SpecificFolderAudio, kStore, 3},
+    {"DeletePhoto", eRT_Photo, kDelete, 3},
+    {"DeleteAudio", eRT_Audio, kDelete, 3},
+    {"DeleteVideo", eRT_Video, kDelete, 3},
+    {"DeleteArt", eRT_Art, kDelete, 3},
+    {"DeleteStoryBook", eRT_ScrapBook, kDelete, 3},
+    {"DeleteUnsharedPhoto", eRT_UnSharePhoto, kDelete, 3},
+    {"DeleteFolderPhoto", eRT_SpecificFolderPhoto, kDelete, 3},
+    {"DeleteFolderArt", eRT_SpecificFolderArt, kDelete, 3},
+    {"DeleteFolderAudio", eRT_SpecificFolderAudio, kDelete, 3},
 };
 
 INSTANTIATE_TEST_SUITE_P(EveryType, CrashAtEveryChange, ::testing::ValuesIn(kScenarios),

@@ -270,7 +270,7 @@ void MediaCenter::RemoveTemporaries(const std::string& folder, const std::string
 }
 
 // Removes what interrupted atomic writes left beside the files of one journaled resource and
-// beside its upload list (the temporary files are "." + name + ".tmp..." in the same folder).
+// in its upload folder (the temporary files are "." + name + ".tmp..." in the same folder).
 void MediaCenter::SweepTemporariesOf(EResType type, ResID id, const std::string& mediaPath)
 {
     std::vector<std::string> files;
@@ -279,9 +279,12 @@ void MediaCenter::SweepTemporariesOf(EResType type, ResID id, const std::string&
         return;
     if (type == eRT_ScrapBook)
         NameStoryBookUploadFolder(id);
+    // The upload folder: its list and its meta information are written there.
     const std::string list = UploadListPath(type);
-    if (!list.empty())
-        files.push_back(list);
+    if (!list.empty()) {
+        std::string::size_type slash = list.rfind('/');
+        RemoveTemporaries(slash == std::string::npos ? std::string("./") : list.substr(0, slash + 1), std::string());
+    }
     for (const std::string& path : files) {
         std::string::size_type slash = path.rfind('/');
         const std::string folder = slash == std::string::npos ? std::string("./") : path.substr(0, slash + 1);
