@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -28,6 +29,53 @@ std::map<FILE*, OpenFile>& Table()
     return *table;
 }
 std::atomic<unsigned> gCounter{0};
+
+// The crash layer (see SetCrashPoint).
+long gCrashAt = 0;
+bool gPowerLoss = false;
+long gChanges = 0;
+bool gEnvRead = false;
+
+void ReadCrashEnvironment()
+{
+    if (gEnvRead) return;
+    gEnvRead = true;
+    const char* env = getenv("HOST_CRASH_AT_CHANGE");
+    if (!env || !*env) return;
+    char* end = nullptr;
+    long n = strtol(env, &end, 10);
+    if (n > 0) {
+        gCrashAt = n;
+        gPowerLoss = end && strcmp(end, ",power") == 0;
+    }
+}
+
+// Flushes the folder entry of path so that a rename or removal in it survives a power loss.
+void SyncFolder(const std::string& path)
+{
+    size_t slash = path.find_last_of('/');
+    std::string dir = slash == std::string::npos ? std::string(".")
+                      : slash == 0 ? std::string("/") : path.substr(0, slash);
+    int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    fsync(fd);
+    close(fd);
+}
+
+void DropUncommitted();
+
+// Every change passes here before it is made.
+void Seam()
+{
+    std::lock_guard<std::mutex> g(gLock);
+    ReadCrashEnvironment();
+    ++gChanges;
+    if (gCrashAt > 0 && gChanges == gCrashAt) {
+        if (gPowerLoss) DropUncommitted();
+        fflush(stdout);
+        _exit(kCrashExitCode);
+    }
+}
 
 // Creates a fresh temporary file in the target's folder; -1 on failure.
 int CreateTemp(const std::string& target, std::string& temp)
@@ -73,7 +121,52 @@ bool CopyInto(const std::string& source, int fd)
     return ok;
 }
 
+void DropUncommitted()
+{
+    for (auto& entry : Table()) {
+        if (truncate(entry.second.temp.c_str(), 0) != 0) {
+            // the temporary file is gone already: nothing to drop
+        }
+    }
+}
+
 } // namespace
+
+void SetCrashPoint(long n, bool powerLoss)
+{
+    std::lock_guard<std::mutex> g(gLock);
+    gEnvRead = true;
+    gCrashAt = n > 0 ? n : 0;
+    gPowerLoss = powerLoss;
+    gChanges = 0;
+}
+
+long ChangeCount()
+{
+    std::lock_guard<std::mutex> g(gLock);
+    return gChanges;
+}
+
+int renameAtomic(const char* from, const char* to)
+{
+    if (!from || !to) return -1;
+    Seam();
+    if (rename(from, to) != 0) return -1;
+    SyncFolder(to);
+    SyncFolder(from);
+    return 0;
+}
+
+int removeAtomic(const char* path)
+{
+    if (!path || !*path) return -1;
+    struct stat st;
+    if (lstat(path, &st) != 0) return -1;
+    Seam();
+    int rc = S_ISDIR(st.st_mode) ? rmdir(path) : unlink(path);
+    if (rc == 0) SyncFolder(path);
+    return rc;
+}
 
 FILE* fopenAtomic(const char* path, const char* mode)
 {
@@ -100,6 +193,20 @@ FILE* fopenAtomic(const char* path, const char* mode)
     return f;
 }
 
+void fabortAtomic(FILE* file)
+{
+    std::string temp;
+    {
+        std::lock_guard<std::mutex> g(gLock);
+        auto it = Table().find(file);
+        if (it == Table().end()) return;
+        temp = it->second.temp;
+        Table().erase(it);
+    }
+    fclose(file);
+    unlink(temp.c_str());
+}
+
 int fcloseAtomic(FILE* file)
 {
     OpenFile entry;
@@ -117,7 +224,11 @@ int fcloseAtomic(FILE* file)
     bool ok = fflush(file) == 0;
     ok = fsync(fileno(file)) == 0 && ok;
     ok = fclose(file) == 0 && ok;
-    if (ok) ok = rename(entry.temp.c_str(), entry.target.c_str()) == 0;
+    if (ok) {
+        Seam();
+        ok = rename(entry.temp.c_str(), entry.target.c_str()) == 0;
+        if (ok) SyncFolder(entry.target);
+    }
     if (!ok) {
         unlink(entry.temp.c_str());
         return EOF;

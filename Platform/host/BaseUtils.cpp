@@ -1,6 +1,9 @@
 // File-system helpers, the platform type and the assertion routine on the host.
 #include "BaseUtils.h"
 #include "HostControl.h"
+#include "AtomicFile.h"
+
+#include <ftw.h>
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -66,11 +69,26 @@ bool BaseUtils::EnumFolder(const Glib::ustring& dir, tEnumFolderCallback callbac
     return true;
 }
 
-int BaseUtils::RM(const Glib::ustring& path)
+int BaseUtils::RM(const Glib::ustring& path) { return removeAtomic(path.c_str()); }
+
+namespace {
+
+int RemoveEntry(const char* path, const struct stat*, int, struct FTW*)
 {
+    return removeAtomic(path) == 0 || errno == ENOENT ? 0 : -1;
+}
+
+} // namespace
+
+int BaseUtils::RemoveTree(const Glib::ustring& path)
+{
+    std::string p = path.raw();
+    while (p.size() > 1 && p.back() == '/') p.pop_back();
     struct stat st;
-    if (lstat(path.c_str(), &st) != 0) return -1;
-    return S_ISDIR(st.st_mode) ? rmdir(path.c_str()) : unlink(path.c_str());
+    if (p.empty() || lstat(p.c_str(), &st) != 0) return errno == ENOENT ? 0 : -1;
+    if (!S_ISDIR(st.st_mode)) return removeAtomic(p.c_str()) == 0 || errno == ENOENT ? 0 : -1;
+    // Depth first, physical: a folder's entries go before the folder, links are not followed.
+    return nftw(p.c_str(), RemoveEntry, 16, FTW_DEPTH | FTW_PHYS) == 0 ? 0 : -1;
 }
 
 bool BaseUtils::CreateDirectory(const Glib::ustring& path)
@@ -86,7 +104,17 @@ bool BaseUtils::CreateDirectory(const Glib::ustring& path)
     return DirectoryExists(path);
 }
 
-Tovrel::Ondra::U64 BaseUtils::GetBulkFreeBytes() { return host::Settings().bulkFreeBytes; }
+namespace {
+uint64_t gFreeBytesOverride = host::kDeviceFreeBytes;
+}
+
+void host::SetBulkFreeBytes(uint64_t bytes) { gFreeBytesOverride = bytes; }
+
+Tovrel::Ondra::U64 BaseUtils::GetBulkFreeBytes()
+{
+    return gFreeBytesOverride != host::kDeviceFreeBytes ? gFreeBytesOverride
+                                                        : host::Settings().bulkFreeBytes;
+}
 
 int BaseUtils::GetPlatformType() { return host::Device().platformType; }
 

@@ -84,6 +84,10 @@ struct DeviceSettings {
     std::map<std::string, std::string> fonts;   // font name -> file (relative to the device) or pattern
 };
 const DeviceSettings& Settings();
+// Test hook: the free bytes of the bulk storage from now on, in place of the device's
+// "bulkFreeBytes"; kDeviceFreeBytes returns to the device's value.
+const uint64_t kDeviceFreeBytes = ~0ull;
+void SetBulkFreeBytes(uint64_t bytes);
 // The sample device folder of the source tree (ends in "/").
 std::string BundledDeviceDir();
 

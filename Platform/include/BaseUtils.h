@@ -26,6 +26,9 @@ public:
                     void* context);
     // Removes a file or an empty folder; 0 on success.
     int RM(const Glib::ustring& path);
+    // Removes a file or a folder with everything in it, without a command shell; symbolic
+    // links are removed themselves, never followed. A missing path is no error. 0 on success.
+    int RemoveTree(const Glib::ustring& path);
     // Creates the folder and its missing parents; true when it exists afterwards.
     bool CreateDirectory(const Glib::ustring& path);
     // Free bytes of the bulk storage: the device's "bulkFreeBytes" (default 200 MiB).

@@ -18,9 +18,6 @@ static const char* const kMediaCenterPath = "GeneralLibrary/Src/MediaCenter/Medi
     (((t) > eRT_Invalid && (t) < eRT_Num) ? (void)0 \
      : BaseUtils::Assert("resType > eRT_Invalid && resType < eRT_Num", kMediaCenterPath, __LINE__, __PRETTY_FUNCTION__))
 
-// Free bytes kept back for the system.
-static const Tovrel::Ondra::U64 kReserveBytes = 52428800;
-
 ResInfo::ResInfo()
     : ResInfo(eRT_Invalid, -1, std::string())
 {
@@ -48,8 +45,11 @@ ResInfo::~ResInfo()
 MediaCenter::MediaCenter(GameManager* manager)
     : mOperResType(eRT_Invalid), mGameManager(manager), mArchive(nullptr)
 {
-    for (int i = 0; i < eRT_Num; ++i)
+    mOperType = ePOT_Invalid;
+    for (int i = 0; i < eRT_Num; ++i) {
         mMaxResId[i] = 0;
+        mIndexUnread[i] = false;
+    }
 }
 
 MediaCenter::~MediaCenter()
@@ -75,6 +75,8 @@ void MediaCenter::Destroy()
 int MediaCenter::GenerateNewResId(EResType type)
 {
     CHECK_TYPE(type);
+    if (mMaxResId[type] == 0x7FFFFFFF)
+        return -1;
     return ++mMaxResId[type];
 }
 
@@ -158,19 +160,6 @@ std::string MediaCenter::temporaryAudioName()
     return mArchive->mFolderTable[8] + "audio.tmp";
 }
 
-Tovrel::Ondra::U64 MediaCenter::availableMediaBytes()
-{
-    return mArchive ? mArchive->GetAvailableDiskSpace() : 0;
-}
-
-EMediaErrorCode MediaCenter::RequestResSpace(EResType type)
-{
-    CHECK_RES_TYPE(type);
-    if (type == eRT_SpecificFolderPhoto)
-        BaseUtils::Assert("0", kMediaCenterPath, __LINE__, __PRETTY_FUNCTION__);
-    return availableMediaBytes() < kReserveBytes ? eMEC_NotEnoughSpace : eMEC_Ok;
-}
-
 ResInfo* MediaCenter::CreateNewRes(EResType type)
 {
     CHECK_RES_TYPE(type);
@@ -179,10 +168,19 @@ ResInfo* MediaCenter::CreateNewRes(EResType type)
         return nullptr;
     }
     ResID id = GenerateNewResId(type);
+    if (id < 0) {
+        printf("No resource number left for type %d\n", (int)type);
+        return nullptr;
+    }
+    // A store of another type that is still open ends here: one journal at a time.
+    if (mOperResType != eRT_Invalid && !(mOperResType == type && mOperType == ePOT_Store))
+        FinishOpenStore();
     std::string name = GenerateResName(type, id);
     printf("New ResInfo:%s\n", name.c_str());
     mResInfoList[type].emplace_back(type, id, name);
-    return &mResInfoList[type].back();
+    ResInfo* record = &mResInfoList[type].back();
+    StartOperProtected(type, id, ePOT_Store);
+    return record;
 }
 
 ResInfoListIt MediaCenter::GetResInfoIt(EResType type, int id)
@@ -265,6 +263,19 @@ std::string MediaCenter::ResIdFilePath(EResType type) const
 void MediaCenter::SaveResInfo(EResType type)
 {
     CHECK_TYPE(type);
+    // A store of this type is complete once its index and numbers are committed; otherwise
+    // the journal stays and the next start recovers the open change.
+    const bool endsStore = mOperResType == type && mOperType == ePOT_Store;
+    if (endsStore)
+        DropIncompleteStores(type);
+    if (CommitType(type) && endsStore)
+        EndOperProtected(type);
+}
+
+bool MediaCenter::CommitType(EResType type)
+{
+    if (!WriteIndexBin(type))
+        return false;
     unsigned char bytes[40];
     bytes[0] = 0x52;
     bytes[1] = 0x49;
@@ -277,14 +288,22 @@ void MediaCenter::SaveResInfo(EResType type)
     }
     FILE* f = fopenAtomic(ResIdFilePath(type).c_str(), "wb");
     if (!f)
-        return;
-    fwrite(bytes, 1, sizeof(bytes), f);
-    fcloseAtomic(f);
+        return false;
+    bool written = fwrite(bytes, 1, sizeof(bytes), f) == sizeof(bytes);
+    return fcloseAtomic(f) == 0 && written;
 }
 
+// The numbers are read before the index: the index's check pass may save the type, and that
+// save must not write back numbers lower than the file holds.
 void MediaCenter::LoadResInfo(EResType type)
 {
     CHECK_TYPE(type);
+    ReadResIdFile(type);
+    LoadResInfoFromBin(type);
+}
+
+void MediaCenter::ReadResIdFile(EResType type)
+{
     FILE* f = fopen(ResIdFilePath(type).c_str(), "rb");
     if (!f)
         return;

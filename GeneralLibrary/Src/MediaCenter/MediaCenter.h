@@ -5,8 +5,11 @@
 #include <SystemTypes.h>
 #include "Base/BaseTypes.h"
 
+#include <cstdio>
 #include <list>
 #include <string>
+#include <utility>
+#include <vector>
 
 class Archive;
 class GameManager;
@@ -59,6 +62,12 @@ struct ResInfo {
     Tovrel::Ondra::S32 mOrder;      // sort key of story books
 };
 
+// The store's name for a 32-bit float.
+typedef float real;
+
+// The size of the device's media storage, for the used share of it.
+extern double MEDIA_DEVICE_DISK_BYTES;
+
 typedef std::list<ResInfo> ResInfoList;
 typedef ResInfoList::iterator ResInfoListIt;
 
@@ -78,6 +87,7 @@ public:
     void Initialize();
     void Destroy();
 
+    // The next number of the type; -1 when the numbers are used up (the highest is 0x7FFFFFFF).
     int GenerateNewResId(EResType type);
     // Raises the type's highest number to id; negative ids are not numbers and are ignored.
     void RefreshMaxIdIndex(EResType type, int id);
@@ -87,7 +97,8 @@ public:
     std::string temporaryVideoName();
     std::string temporaryAudioName();
 
-    // A new record at the end of the type's list; null when there is not enough space.
+    // A new record at the end of the type's list; null when there is not enough space. The
+    // store of the record is journaled from here until the type's next SaveResInfo.
     ResInfo* CreateNewRes(EResType type);
     ResInfoListIt GetResInfoIt(EResType type, int id);
     ResInfoListIt GetNimboResInfoIt(int order);
@@ -97,12 +108,56 @@ public:
     ResInfoList& GetResInfoList(EResType type);
     ResInfo* getLastPhotoRes();
 
-    // Write and read the resource-identifier file of the type.
+    // The binary index and the resource-identifier file of the type. Saving the type ends an
+    // open store of that type (its journal is removed once both files are committed).
     void SaveResInfo(EResType type);
     void LoadResInfo(EResType type);
 
+    // ---- index files (MediaCenterIndex.cpp) ----
+    void SaveResInfoToBin(EResType type);
+    void LoadResInfoFromBin(EResType type);
+    // True when a file that the record needs is missing.
+    bool IsResCorrupted(const ResInfo& record);
+    void SaveResInfoToXml(EResType type);
+    void LoadResInfoFromXml(EResType type);
+    void SortNimboResInfo();
+    // ext ".bin" or ".xml".
+    std::string IndexPath(EResType type, const char* ext) const;
+
+    // ---- operation journals and recovery (MediaCenterJournal.cpp) ----
+    void StartOperProtected(EResType type, ResID id, eProtectedOperType operType);
+    void EndOperProtected(EResType type);
+    void CheckResInfo(EResType type);
+    void InitResInfo(EResType type, const std::string& folder);
+    std::string JournalPath(EResType type) const;
+    EResType OpenOperationType() const { return mOperResType; }
+
+    // ---- video files (MediaCenterVideo.cpp) ----
+    BOOL ExtractAVIFrame(const std::string& source, const std::string& output);
+    BOOL DescendToSpecificFourCC(FILE* file, unsigned int fourCC) const;
+    real GetVideoLengthByResId(int id);
+
+    // ---- store and delete operations, space checks, upload lists (MediaCenterStore.cpp) ----
     EMediaErrorCode RequestResSpace(EResType type);
     Tovrel::Ondra::U64 availableMediaBytes();
+    float MediaConsumedRatio();
+    // The recording room in units of 256 KiB (saturates at the largest unsigned value).
+    unsigned int availableVideoDuration();
+
+    bool StoreImageToDisk(ResInfo* record, Tovrel::Ondra::U8* rgb, int width, int height, float scale);
+    void StoreStoryBookToDisk(const ResInfo* record, Tovrel::Ondra::U8* rgb, int width, int height, int, int page);
+    void StoreStoryBookUploadInfo(const ResInfo* record);
+    void StoreAudioToDisk(EResType type, int id);
+    void StoreVideoToDisk(int id);
+    void DeleteRes(EResType type, ResID id, bool flag);
+    void DeleteRes(EResType type, ResInfo* record, bool flag);
+    void WriteUploadFileIncreased(const ResInfo* record);
+    void UploadFileDeleteItem(EResType type, const std::string& path);
+    void WriteUploadPath(const std::string& packageType);
+    // The media path of a record (the book's folder for story books) and its upload list ("" for
+    // types without one).
+    std::string MediaPath(const ResInfo& record) const;
+    std::string UploadListPath(EResType type) const;
 
     int GetMaxResId(EResType type) const;
     const std::string& GetResFolder(EResType type) const;
@@ -142,12 +197,49 @@ public:
     void ReturnThumb(EResType type, int id);
     void ReturnMedia(EResType type, int id);
     // Write a record's 80 x 80 thumbnail or a video's 320 x 240 cover from full-size pixels.
-    void StoreThumbToDisk(ResInfo* record, uint8* rgb, int width, int height);
+    // The thumbnail answers whether it was written.
+    bool StoreThumbToDisk(ResInfo* record, uint8* rgb, int width, int height);
     void StoreCoverToDisk(ResInfo* record, uint8* rgb, int width, int height);
     // ---- end of picture processing ----
 
 private:
     std::string InsertedName(const std::string& path, const char* tag, const char* folder);
+
+    // One resource named by a journal: its number and its media path.
+    typedef std::pair<ResID, std::string> JournalEntry;
+    enum EFileState { eFS_Present, eFS_Absent, eFS_Unknown };
+    static EFileState FileState(const std::string& path);
+    // 0 complete, 1 a needed file is missing, 2 a file could not be checked.
+    int RecordState(const ResInfo& record);
+    // The files a resource of the type owns, derived from its number and media path; false
+    // (nothing listed) when the path is not one the store may delete.
+    bool OwnedFiles(EResType type, ResID id, const std::string& mediaPath,
+                    std::vector<std::string>& files, bool& isFolder);
+    // Removes the files and the upload line of a resource; the record is not touched.
+    void RemoveResourceFiles(EResType type, ResID id, const std::string& mediaPath);
+    std::string StoryBookFolder(ResID id) const;
+    bool IsAllowedStoredPath(EResType type, ResID id, const std::string& path) const;
+    bool WriteJournal(EResType type);
+    bool ReadJournal(EResType type, int& operType, std::vector<JournalEntry>& entries);
+    // A store that is open is ended by saving its type (before another protected operation).
+    void FinishOpenStore();
+    void NoteStorePath(const ResInfo& record);
+    void SweepTemporaries(EResType type);
+    void SweepTemporariesOf(EResType type, ResID id, const std::string& mediaPath);
+    void RemoveTemporaries(const std::string& folder, const std::string& prefix);
+    void NameStoryBookUploadFolder(ResID id);
+    bool WriteIndexBin(EResType type);
+    void ReadResIdFile(EResType type);
+    void KeepIndexAside(EResType type);
+    void EraseResInfo(EResType type, ResID id);
+    // Before an open store is committed: a journaled record without its files is dropped.
+    void DropIncompleteStores(EResType type);
+    // The index and the resource-identifier file of the type; false when either failed.
+    bool CommitType(EResType type);
+
+    eProtectedOperType mOperType;
+    std::vector<JournalEntry> mOperEntries;
+    bool mIndexUnread[eRT_Num];
 
     EResType mOperResType;
     GameManager* mGameManager;

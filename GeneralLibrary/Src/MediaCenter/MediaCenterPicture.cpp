@@ -306,7 +306,7 @@ void MediaCenter::ReturnMedia(EResType type, int id)
     }
 }
 
-void MediaCenter::StoreThumbToDisk(ResInfo* inResInfo, uint8* buf, int width, int height)
+bool MediaCenter::StoreThumbToDisk(ResInfo* inResInfo, uint8* buf, int width, int height)
 {
     PICTURE_ASSERT(buf, "buf");
     PICTURE_ASSERT(inResInfo, "inResInfo");
@@ -321,11 +321,12 @@ void MediaCenter::StoreThumbToDisk(ResInfo* inResInfo, uint8* buf, int width, in
     if (path.empty()) {
         printf("[MediaCenter][StoreThumbToDisk] %s has no thumbnail name.\n",
                inResInfo->mName.c_str());
-        return;
+        return false;
     }
     uint8* scaled = ScaleBuffer(kThumbSize, kThumbSize, kFormatRGB, width, height, buf);
-    GenerateJpgFromRGB8(path, scaled, kThumbSize, kThumbSize, 1.0f);
+    const bool written = GenerateJpgFromRGB8(path, scaled, kThumbSize, kThumbSize, 1.0f) != 0;
     MemPoolFree(scaled, __FILE__, __LINE__);
+    return written;
 }
 
 void MediaCenter::StoreCoverToDisk(ResInfo* inResInfo, uint8* buf, int width, int height)

@@ -2,8 +2,17 @@
 #include "Base/MemPool.h"
 #include "Base/VuAssert.h"
 
+#include "ConfigSystem/CameraConfig.h"
+#include "MediaCenter/MediaCenterInternal.h"
+
+#include <AtomicFile.h>
 #include <BaseUtils.h>
+#include <KRT/MetaInfo.h>
+#include <KRT/MicroDownloads.h>
 #include <SystemData.h>
+
+#include <cstring>
+#include <unistd.h>
 
 VuArchive::VuArchive() : mVuSysData(nullptr), mKernelMPI(nullptr), mBaseUtils(nullptr) {}
 
@@ -48,6 +57,8 @@ void VuArchive::Initialize(int uploadMask)
 
 void VuArchive::Destroy()
 {
+    // The records hold textures of the texture cache, which is gone by the destructor.
+    FreeMicroMods();
     mVuSysData = nullptr;
     mBaseUtils = nullptr;
     if (mKernelMPI) {
@@ -157,6 +168,130 @@ int VuArchive::otherPlayerPrivateSize()
 {
     static const int sSize = postCalcOtherPlayerPrivateSize();
     return sSize;
+}
+
+void VuArchive::FreeMicroMods()
+{
+    for (MicroMod* m : mMicroMods)
+        POOL_DELETE(m);
+    mMicroMods.clear();
+}
+
+std::string VuArchive::MdlDataPath() const
+{
+    ConfigFile& config = CameraConfig::sInstance().GetConfig();
+    const std::string section = config.getCurrentPath();
+    config.setCurrentPath("Archive");
+    std::string name;
+    config.getProperty_String("ArchiveDataFileName", name);
+    config.setCurrentPath(section.c_str());
+    if (name.empty()) {
+        printf("[VuArchive] No pack data file named in the camera configuration.\n");
+        return std::string();
+    }
+    return mFolderTable[2] + name;
+}
+
+void VuArchive::TryToLoadMdl()
+{
+    FreeMicroMods();
+    for (const std::string& folder : KRT::CMicroDownloads::get(mCurrentPlayerID)) {
+        KRT::CMetaInfo meta(folder);
+        const std::string kind = meta.GetTagString("ZuduruType").raw();
+        MicroMod* pack = nullptr;
+        if (kind == "Tevlin") {
+            MicroModTarvis* t = POOL_NEW(MicroModTarvis);
+            t->mTemplatesFolder = folder + "/Templates/";
+            pack = t;
+        } else if (kind == "Application") {
+            MicroModApplication* a = POOL_NEW(MicroModApplication);
+            a->mApplicationPath = folder + "/" + meta.GetTagString("AppSo").raw();
+            if (!a->LoadMenuTexFrom(folder + "/"))
+                printf("[VuArchive] Pack without its menu textures:%s\n", folder.c_str());
+            pack = a;
+        } else if (kind == "Morrik") {
+            MicroModMorrik* m = POOL_NEW(MicroModMorrik);
+            m->mBackgroundFolder = folder + "/GameBG/";
+            m->mUserShipFolder = folder + "/GameShip/UserShip/";
+            m->mEnemyShipFolder = folder + "/GameShip/EnemyShip/";
+            pack = m;
+        } else if (kind == "Ravlo") {
+            MicroModRavlo* r = POOL_NEW(MicroModRavlo);
+            r->mMusicFolder = folder + "/Musics/";
+            GetAllFileNameInPath(r->mMusicFolder, "", r->mMusicNames, 0);
+            pack = r;
+        } else if (kind == "Sembra" || kind == "Navilo" || kind == "Klemo") {
+            MicroModWithConfig* c = kind == "Sembra" ? (MicroModWithConfig*)POOL_NEW(MicroModSembra)
+                                    : kind == "Navilo" ? (MicroModWithConfig*)POOL_NEW(MicroModNavilo)
+                                                       : (MicroModWithConfig*)POOL_NEW(MicroModKlemo);
+            c->SetMicroModPath(folder + "/");
+            c->LoadMicroModFromFile();
+            pack = c;
+        }
+        if (!pack)
+            continue;
+        pack->mPackageId = meta.GetPackageId().raw();
+        mMicroMods.push_back(pack);
+    }
+    for (MicroMod* m : mMicroMods)
+        m->mValue = 1;
+
+    const std::string path = MdlDataPath();
+    if (path.empty())
+        return;
+    FILE* f = fopen(path.c_str(), "rb");
+    if (!f)
+        return;
+    // Counts and lengths are checked against what the file still holds.
+    std::vector<unsigned char> d;
+    unsigned char buf[4096];
+    std::size_t n;
+    while ((n = fread(buf, 1, sizeof(buf), f)) > 0 && d.size() < (1u << 20))
+        d.insert(d.end(), buf, buf + n);
+    fclose(f);
+    auto word = [&](std::size_t at) { return (Tovrel::Ondra::S32)mediacenter::GetInt(d, at); };
+    std::size_t at = 4;
+    const Tovrel::Ondra::S32 count = d.size() >= 4 ? word(0) : -1;
+    bool damaged = count < 0 || (std::size_t)count > (d.size() - 4) / 8;
+    for (Tovrel::Ondra::S32 i = 0; !damaged && i < count; ++i) {
+        const Tovrel::Ondra::S32 len = d.size() - at >= 4 ? word(at) : -1;
+        if (len < 0 || len > 1023 || d.size() - at - 4 < (std::size_t)len + 4) {
+            damaged = true;
+            break;
+        }
+        const std::string id((const char*)d.data() + at + 4, (std::size_t)len);
+        const Tovrel::Ondra::S32 value = word(at + 4 + len);
+        at += 8 + (std::size_t)len;
+        for (MicroMod* m : mMicroMods) {
+            if (m->mPackageId == id) {
+                m->mValue = value;
+                break;
+            }
+        }
+    }
+    if (damaged)
+        printf("[VuArchive] Pack data file damaged, the rest is ignored:%s\n", path.c_str());
+}
+
+void VuArchive::WriteMdlInformation()
+{
+    const std::string path = MdlDataPath();
+    if (path.empty())
+        return;
+    std::string out;
+    auto put = [&](Tovrel::Ondra::U32 v) { mediacenter::PutInt(out, v); };
+    put((Tovrel::Ondra::U32)mMicroMods.size());
+    for (MicroMod* m : mMicroMods) {
+        put((Tovrel::Ondra::U32)m->mPackageId.size());
+        out += m->mPackageId;
+        put((Tovrel::Ondra::U32)m->mValue);
+    }
+    FILE* f = fopenAtomic(path.c_str(), "wb");
+    if (!f)
+        return;
+    fwrite(out.data(), 1, out.size(), f);
+    fcloseAtomic(f);
+    sync();
 }
 
 bool VuArchive::GetMicroModsByType(EMicroModType type, std::vector<MicroMod*>& out)

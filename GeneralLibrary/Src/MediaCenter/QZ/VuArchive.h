@@ -37,6 +37,11 @@ public:
     std::string GetCountryLocaleId() const override;
     int otherPlayerPrivateSize() override;
 
+    // Builds the list of the player's content packs (emptied first) from the platform's
+    // download list and applies the values of the pack data file.
+    void TryToLoadMdl();
+    // Writes the pack data file from the list.
+    void WriteMdlInformation();
     bool GetMicroModsByType(EMicroModType type, std::vector<MicroMod*>& out);
     bool GetMicroModes(std::vector<MicroMod*>& out);
 
@@ -46,6 +51,11 @@ public:
     static int postCalcOtherPlayerPrivateSize();
 
 private:
+    // Folder entry 2 + the camera configuration's "Archive" / "ArchiveDataFileName"; "" when
+    // the configuration names no file.
+    std::string MdlDataPath() const;
+    void FreeMicroMods();
+
     CSystemData* mVuSysData;
     Tovrel::Ondra::CKernelMPI* mKernelMPI;
     BaseUtils* mBaseUtils;
