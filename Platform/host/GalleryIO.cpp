@@ -510,7 +510,9 @@ bool DecodeFirstFrame(const std::string& path, host::RgbPicture& out, std::strin
             break;
         }
         if (avcodec_parameters_to_context(codecContext, format->streams[stream]->codecpar) < 0 ||
-            (codecContext->thread_count = 1, avcodec_open2(codecContext, codec, nullptr)) < 0) {
+            // The IDCT is named: the automatic choice is inexact on ARM.
+            (codecContext->thread_count = 1, codecContext->idct_algo = FF_IDCT_SIMPLE,
+             avcodec_open2(codecContext, codec, nullptr)) < 0) {
             why = "cannot open the video decoder";
             break;
         }
