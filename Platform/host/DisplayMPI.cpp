@@ -2,6 +2,7 @@
 // compositor that turns the registered planes into the picture the simulator shows.
 #include "DisplayMPI.h"
 #include "HostControl.h"
+#include "MediaCodec.h"
 
 #include <algorithm>
 #include <cstring>
@@ -76,17 +77,6 @@ T PlaneField(tDisplayHandle handle, T Plane::*field, T none)
     return p ? p->*field : none;
 }
 
-U8 Clamp(int v) { return static_cast<U8>(v < 0 ? 0 : (v > 255 ? 255 : v)); }
-
-// BT.601 studio-range YUV to RGB, in integers.
-void YuvToRgb(int y, int u, int v, U8 rgb[3])
-{
-    int c = y - 16, d = u - 128, e = v - 128;
-    rgb[0] = Clamp((298 * c + 409 * e + 128) >> 8);
-    rgb[1] = Clamp((298 * c - 100 * d - 208 * e + 128) >> 8);
-    rgb[2] = Clamp((298 * c + 516 * d + 128) >> 8);
-}
-
 U8 Blend(U8 src, U8 dst, int a) { return static_cast<U8>((src * a + dst * (255 - a) + 127) / 255); }
 
 void DrawPlane(const Plane& p, std::vector<uint8_t>& rgba)
@@ -105,7 +95,7 @@ void DrawPlane(const Plane& p, std::vector<uint8_t>& rgba)
                 const U8* chroma = p.buffer + static_cast<size_t>(row / 2) * p.pitch + p.width + col / 2;
                 U8 u = chroma[0];
                 U8 v = chroma[static_cast<size_t>(p.height / 2) * p.pitch];
-                YuvToRgb(line[col], u, v, out);
+                host::YuvToRgb(line[col], u, v, false, out);   // studio range
             } else {
                 const U8* px = line + col * 4;   // B, G, R, A
                 int a = p.blend ? px[3] * p.alpha / 100 : 255;

@@ -26,6 +26,7 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libavutil/pixdesc.h>
 #include <libswscale/swscale.h>
 }
 
@@ -476,6 +477,35 @@ bool IsRegularFile(const std::string& path)
     return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+// 8-bit planar YUV (what Motion JPEG decodes to) as RGB888 in our own integers: libswscale
+// gives other bytes on every processor (its x86 and ARM code paths round differently), and
+// the covers must look the same everywhere. False when the layout is another (or out of memory).
+bool PlanarYuvToRgb(const AVFrame& frame, AVPixelFormat pix, bool fullRange, host::RgbPicture& out)
+{
+    const AVPixFmtDescriptor* desc = av_pix_fmt_desc_get(pix);
+    if (!desc || desc->nb_components != 3 || !(desc->flags & AV_PIX_FMT_FLAG_PLANAR) ||
+        (desc->flags & (AV_PIX_FMT_FLAG_RGB | AV_PIX_FMT_FLAG_PAL | AV_PIX_FMT_FLAG_BE)))
+        return false;
+    for (int i = 0; i < 3; ++i)
+        if (desc->comp[i].plane != i || desc->comp[i].depth != 8 || desc->comp[i].step != 1 ||
+            desc->comp[i].shift != 0 || frame.linesize[i] <= 0)
+            return false;
+    if (!out.Allocate(uint32_t(frame.width), uint32_t(frame.height)))
+        return false;
+    uint8_t* dst = out.Pixels();
+    for (int row = 0; row < frame.height; ++row) {
+        const uint8_t* y = frame.data[0] + ptrdiff_t(row) * frame.linesize[0];
+        const ptrdiff_t chromaRow = ptrdiff_t(row >> desc->log2_chroma_h);
+        const uint8_t* u = frame.data[1] + chromaRow * frame.linesize[1];
+        const uint8_t* v = frame.data[2] + chromaRow * frame.linesize[2];
+        for (int col = 0; col < frame.width; ++col, dst += 3) {
+            const int c = col >> desc->log2_chroma_w;
+            host::YuvToRgb(y[col], u[c], v[c], fullRange, dst);
+        }
+    }
+    return true;
+}
+
 // Decodes the first picture of a video (through libavformat / libavcodec) as RGB888.
 bool DecodeFirstFrame(const std::string& path, host::RgbPicture& out, std::string* error)
 {
@@ -510,7 +540,9 @@ bool DecodeFirstFrame(const std::string& path, host::RgbPicture& out, std::strin
             break;
         }
         if (avcodec_parameters_to_context(codecContext, format->streams[stream]->codecpar) < 0 ||
-            (codecContext->thread_count = 1, avcodec_open2(codecContext, codec, nullptr)) < 0) {
+            // The IDCT is named: the automatic choice is inexact on ARM.
+            (codecContext->thread_count = 1, codecContext->idct_algo = FF_IDCT_SIMPLE,
+             avcodec_open2(codecContext, codec, nullptr)) < 0) {
             why = "cannot open the video decoder";
             break;
         }
@@ -539,6 +571,10 @@ bool DecodeFirstFrame(const std::string& path, host::RgbPicture& out, std::strin
         case AV_PIX_FMT_YUVJ440P: pix = AV_PIX_FMT_YUV440P; fullRange = 1; break;
         case AV_PIX_FMT_YUVJ411P: pix = AV_PIX_FMT_YUV411P; fullRange = 1; break;
         default: break;
+        }
+        if (PlanarYuvToRgb(*frame, pix, fullRange, out)) {
+            ok = true;
+            break;
         }
         scaler = sws_getContext(frame->width, frame->height, pix, frame->width, frame->height,
                                 AV_PIX_FMT_RGB24, SWS_BILINEAR, nullptr, nullptr, nullptr);

@@ -76,4 +76,23 @@ bool FitInside(const RgbPicture& src, uint32_t maxWidth, uint32_t maxHeight, Rgb
 bool WriteJpeg(const std::string& path, const RgbPicture& picture, int quality,
                std::string* error);
 
+// BT.601 YUV to RGB in integers, so that every processor gives the same bytes: studio range
+// (Y 16-235, U and V 16-240) or full range (all 0-255, as JPEG and Motion JPEG store them).
+inline void YuvToRgb(int y, int u, int v, bool fullRange, uint8_t rgb[3])
+{
+    auto clamp = [](int x) { return static_cast<uint8_t>(x < 0 ? 0 : (x > 255 ? 255 : x)); };
+    const int d = u - 128, e = v - 128;
+    if (fullRange) {
+        const int c = y * 256;
+        rgb[0] = clamp((c + 359 * e + 128) >> 8);
+        rgb[1] = clamp((c - 88 * d - 183 * e + 128) >> 8);
+        rgb[2] = clamp((c + 454 * d + 128) >> 8);
+    } else {
+        const int c = 298 * (y - 16);
+        rgb[0] = clamp((c + 409 * e + 128) >> 8);
+        rgb[1] = clamp((c - 100 * d - 208 * e + 128) >> 8);
+        rgb[2] = clamp((c + 516 * d + 128) >> 8);
+    }
+}
+
 } // namespace host

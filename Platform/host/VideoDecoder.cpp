@@ -96,6 +96,8 @@ AVCodecContext* OpenCodec(const Input& in, std::string* error)
         return nullptr;
     }
     context->thread_count = 1;
+    // The same pictures on every processor: the automatic choice takes an inexact IDCT on ARM.
+    context->idct_algo = FF_IDCT_SIMPLE;
     if (avcodec_parameters_to_context(context, in.Stream()->codecpar) < 0 ||
         avcodec_open2(context, in.codec, nullptr) < 0) {
         avcodec_free_context(&context);

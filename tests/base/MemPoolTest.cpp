@@ -19,6 +19,9 @@ void StdoutToStderr()
 
 #define EXPECT_STOPS_PRINTING(statement, regex) \
     EXPECT_DEATH({ StdoutToStderr(); statement; }, regex)
+// Under emulation (the armhf build runs under qemu-arm) the emulator itself adds a line when the
+// process aborts; a regex that ends the output lets it follow.
+#define EMULATOR_ABORT_NOTE "(qemu: uncaught target signal [^\n]*\n)?"
 
 class MemPoolTest : public ::testing::Test {
 protected:
@@ -76,7 +79,7 @@ TEST_F(MemPoolTest, LeftBlockIsListedByPlaceAndStops)
     EXPECT_STOPS_PRINTING(MemPoolDestroy(),
                           "^MemPoolDestroy 0x[0-9a-f]+ allocated at "
                           "Widgets/GalleryWidget/src/WidgetManager.cpp79\n"
-                          "MemPoolDestroy MemPool not empty!\n$");
+                          "MemPoolDestroy MemPool not empty!\n" EMULATOR_ABORT_NOTE "$");
     MemPoolFree(kept, "t.cpp", 1);
 }
 

@@ -27,6 +27,19 @@ void MakeDirs(const std::string& path)
 
 int RemoveEntry(const char* path, const struct stat*, int, struct FTW*) { return remove(path); }
 
+// A cross build's programs run under its emulator (qemu-arm), which cannot start another
+// foreign program by itself: the simulator is started through it too. TEST_EMULATOR is the
+// emulator's command line, words separated by spaces.
+std::vector<std::string> EmulatorWords()
+{
+    std::vector<std::string> words;
+#ifdef TEST_EMULATOR
+    std::istringstream in(TEST_EMULATOR);
+    for (std::string w; in >> w;) words.push_back(w);
+#endif
+    return words;
+}
+
 } // namespace
 
 std::string DevsimPath() { return std::string(BUILD_ROOT) + "/bin/devsim"; }
@@ -50,8 +63,12 @@ DevsimResult RunDevsim(const std::vector<std::string>& givenArgs, bool inPlaceOn
         return r;
     }
     std::string program = DevsimPath();
+    std::vector<std::string> prefix = EmulatorWords();
     std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(program.c_str()));
+    for (const std::string& w : prefix) argv.push_back(const_cast<char*>(w.c_str()));
+    if (!prefix.empty()) program = prefix[0];
+    const std::string devsim = DevsimPath();
+    argv.push_back(const_cast<char*>(devsim.c_str()));
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
 
