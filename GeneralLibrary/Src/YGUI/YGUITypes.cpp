@@ -7,6 +7,7 @@
 #include "FileSystem/File.h"
 #include "RenderSystem/Image.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -300,6 +301,33 @@ int YGUIRawImage::IntegrateNp2Texture(const std::string& name, const std::string
             return 0;
         }
     }
+    // The picture cannot be larger than its tiles reach: they are measured (loaded one at a
+    // time) before the picture is allocated, so a header announcing more is refused.
+    int64_t reachX = 0, reachY = 0;
+    char number[16];
+    {
+        file.seek(16, SEEK_SET);
+        YGUIRawImage tile;
+        for (int k = 0; k < tiles; ++k) {
+            const int x = file.readInt();
+            const int y = file.readInt();
+            file.readInt();
+            file.readInt();
+            snprintf(number, sizeof(number), "%02d", k);
+            if (!tile.LoadByName(folder + base + "_Tile" + number, dir))
+                continue;
+            reachX = std::max<int64_t>(reachX, int64_t(x) + tile.mWidth);
+            reachY = std::max<int64_t>(reachY, int64_t(y) + tile.mHeight);
+            tile.Release();
+        }
+    }
+    if (width > reachX || height > reachY) {
+        printf("[YGUIRawImage] %s: tiled picture size %d x %d exceeds what its tiles cover "
+               "(%lld x %lld)\n",
+               headerPath.c_str(), width, height, static_cast<long long>(reachX),
+               static_cast<long long>(reachY));
+        return 0;
+    }
 
     const size_t rowBytes = static_cast<size_t>(width) * 4;
     unsigned char* buffer = PoolBytes(rowBytes * static_cast<size_t>(height), __LINE__);
@@ -308,7 +336,6 @@ int YGUIRawImage::IntegrateNp2Texture(const std::string& name, const std::string
 
     file.seek(16, SEEK_SET);
     YGUIRawImage tile;
-    char number[16];
     for (int k = 0; k < tiles; ++k) {
         const int x = file.readInt();
         const int y = file.readInt();
