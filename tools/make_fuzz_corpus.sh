@@ -57,6 +57,7 @@ done
 printf '<SoundProject><Group Volume="100"><C Name="beep" Volume="80"><N Name="Wave" FileName="beep.wav"/></C><C Name="mix"><N Name="Random" Children="1;2;" Weights="1;3;"/><N Name="Wave" FileName="beep.wav"/><N Name="Loop" LoopCount="2"/></C></Group></SoundProject>' | seed sound_project cues
 
 printf '# taps and keys\n@1 tap 10 20\n@3 key confirm\n@5 down 1 2\n@6 move 3 4\n@7 up 3 4\n@9 shot first\n@12 orientation 1\n@20 quit\n' | seed devsim_script script
+printf '3 7 5 12 {"level": 2}' | seed devsim_script tutorial_record
 find "$ROOT/tests/scenarios" -name "*.txt" | sort | head -12 | while read -r f; do seed devsim_script "$(basename "$f")" < "$f"; done
 
 # image service: 0 = .jpg name, 1 = .png name.
@@ -71,4 +72,7 @@ prefix gallery_folder truncated_jpg '\x00' "$FIX/media/truncated.jpg"
 prefix gallery_folder quadrants_png '\x01' "$FIX/media/quadrants.png"
 prefix gallery_folder clip_avi '\x02' "$FIX/media/clip_red_then_blue.avi"
 prefix gallery_folder not_a_video '\x02' "$FIX/media/not_a_video.avi"
+# avi: the video fixtures (small ones whole).
+for f in "$FIX"/video/*.avi "$FIX"/media/clip_red_then_blue.avi; do [ "$(basename "$f")" = colours_pcm.avi ] && continue; seed avi "$(basename "$f")" < "$f"; done
+
 echo "corpora in $OUT: $(ls "$OUT" | wc -l) targets, $(find "$OUT" -type f | wc -l) files"

@@ -9,18 +9,11 @@ import struct
 import sys
 import zlib
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from make_image_fixtures import pattern  # noqa: E402  (deterministic bytes)
+
 OUT = sys.argv[1] if len(sys.argv) > 1 else os.path.join(
     os.path.dirname(os.path.abspath(__file__)), "..", "tests", "fixtures")
-
-
-def pattern(n, seed):
-    """n deterministic bytes that do not compress."""
-    out = bytearray()
-    x = seed
-    for _ in range(n):
-        x = (x * 1103515245 + 12345) & 0x7FFFFFFF
-        out.append((x >> 16) & 0xFF)
-    return bytes(out)
 
 
 def files():

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <set>
 #include <string>
 
 namespace fuzz {
@@ -58,6 +59,20 @@ inline std::string WriteScratch(const std::string& name, const uint8_t* data, si
     if (size) std::fwrite(data, 1, size, f);
     std::fclose(f);
     return path;
+}
+
+// The values of Name="..." in the text (at most max), as candidates for the names of what a
+// file defines (animations, sound cues).
+inline std::set<std::string> NamesIn(const std::string& text, size_t max)
+{
+    std::set<std::string> names;
+    for (size_t at = text.find("Name=\""); at != std::string::npos && names.size() < max;
+         at = text.find("Name=\"", at + 1)) {
+        size_t end = text.find('"', at + 6);
+        if (end == std::string::npos) break;
+        names.insert(text.substr(at + 6, end - at - 6));
+    }
+    return names;
 }
 
 } // namespace fuzz

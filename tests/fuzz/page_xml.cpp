@@ -4,24 +4,6 @@
 #include "YGUI/YGUIGrid.h"
 
 #include <exception>
-#include <set>
-
-namespace {
-
-// The values of Name="..." in the text, as candidates for animation names.
-std::set<std::string> Names(const std::string& text)
-{
-    std::set<std::string> names;
-    for (size_t at = text.find("Name=\""); at != std::string::npos && names.size() < 8;
-         at = text.find("Name=\"", at + 1)) {
-        size_t end = text.find('"', at + 6);
-        if (end == std::string::npos) break;
-        names.insert(text.substr(at + 6, end - at - 6));
-    }
-    return names;
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
@@ -47,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             loaded = false;   // malformed pages are refused with an exception
         }
         if (loaded) {
-            for (const std::string& name : Names(text)) {
+            for (const std::string& name : fuzz::NamesIn(text, 8)) {
                 grid.PlayAnime(name);
                 for (int frame = 0; frame < 6; ++frame) grid.Update(1.0f / 15);
             }

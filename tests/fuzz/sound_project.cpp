@@ -19,14 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     (void)configured;
     const std::string text(reinterpret_cast<const char*>(data), size);
     const std::string path = fuzz::WriteScratch("fuzz.soundproject", data, size);
-    std::set<std::string> names;
-    for (size_t at = text.find("Name=\""); at != std::string::npos && names.size() < 6;
-         at = text.find("Name=\"", at + 1)) {
-        size_t end = text.find('"', at + 6);
-        if (end == std::string::npos) break;
-        names.insert(text.substr(at + 6, end - at - 6));
-    }
-
+    const std::set<std::string> names = fuzz::NamesIn(text, 6);
     fuzz::PoolScope pool;
     host::ResetClock();
     host::ResetAudio();

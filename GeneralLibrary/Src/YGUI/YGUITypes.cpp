@@ -301,13 +301,12 @@ int YGUIRawImage::IntegrateNp2Texture(const std::string& name, const std::string
             return 0;
         }
     }
-    // The picture cannot be larger than its tiles reach: they are measured (loaded one at a
-    // time) before the picture is allocated, so a header announcing more is refused.
-    int64_t reachX = 0, reachY = 0;
-    char number[16];
-    {
+    // Loads every tile in turn (its place read from the header again) and hands it to use;
+    // a tile that cannot be loaded is skipped (its area stays transparent black).
+    auto forEachTile = [&](auto use) {
         file.seek(16, SEEK_SET);
         YGUIRawImage tile;
+        char number[16];
         for (int k = 0; k < tiles; ++k) {
             const int x = file.readInt();
             const int y = file.readInt();
@@ -316,11 +315,18 @@ int YGUIRawImage::IntegrateNp2Texture(const std::string& name, const std::string
             snprintf(number, sizeof(number), "%02d", k);
             if (!tile.LoadByName(folder + base + "_Tile" + number, dir))
                 continue;
-            reachX = std::max<int64_t>(reachX, int64_t(x) + tile.mWidth);
-            reachY = std::max<int64_t>(reachY, int64_t(y) + tile.mHeight);
+            use(x, y, tile);
             tile.Release();
         }
-    }
+    };
+
+    // The picture cannot be larger than its tiles reach: they are measured (loaded one at a
+    // time) before the picture is allocated, so a header announcing more is refused.
+    int64_t reachX = 0, reachY = 0;
+    forEachTile([&](int x, int y, const YGUIRawImage& tile) {
+        reachX = std::max<int64_t>(reachX, int64_t(x) + tile.mWidth);
+        reachY = std::max<int64_t>(reachY, int64_t(y) + tile.mHeight);
+    });
     if (width > reachX || height > reachY) {
         printf("[YGUIRawImage] %s: tiled picture size %d x %d exceeds what its tiles cover "
                "(%lld x %lld)\n",
@@ -334,24 +340,14 @@ int YGUIRawImage::IntegrateNp2Texture(const std::string& name, const std::string
     VU_ASSERT_AT(buffer, "Buffer", __FILE__, __LINE__);
     memset(buffer, 0, rowBytes * static_cast<size_t>(height));
 
-    file.seek(16, SEEK_SET);
-    YGUIRawImage tile;
-    for (int k = 0; k < tiles; ++k) {
-        const int x = file.readInt();
-        const int y = file.readInt();
-        file.readInt();
-        file.readInt();
-        snprintf(number, sizeof(number), "%02d", k);
-        if (!tile.LoadByName(folder + base + "_Tile" + number, dir))
-            continue;   // its area stays transparent black
+    forEachTile([&](int x, int y, const YGUIRawImage& tile) {
         const int columns = tile.mWidth < width - x ? tile.mWidth : width - x;
         for (int row = 0; row < tile.mHeight && y + row < height && columns > 0; ++row) {
             memcpy(buffer + static_cast<size_t>(y + row) * rowBytes + static_cast<size_t>(x) * 4,
                    tile.mPixels + static_cast<size_t>(row) * tile.mWidth * 4,
                    static_cast<size_t>(columns) * 4);
         }
-        tile.Release();
-    }
+    });
     file.close();
 
     Release();
