@@ -19,9 +19,22 @@ namespace fuzz {
 // left behind is reported by the pool's leak check (both are findings).
 const unsigned long kPoolSize = 0x200000;
 
+// One pool for the process (the host keeps a record of every pool it made); each input must
+// leave it empty, as the pool's destruction would check.
 struct PoolScope {
-    PoolScope() { MemPoolCreate(kPoolSize); }
-    ~PoolScope() { MemPoolDestroy(); }
+    PoolScope()
+    {
+        static bool created = (MemPoolCreate(kPoolSize), true);
+        (void)created;
+    }
+    ~PoolScope()
+    {
+        if (MemPoolLiveCount() != 0) {
+            std::printf("%d blocks left in the pool after the input\n", MemPoolLiveCount());
+            MemPoolDestroy();   // lists them and stops
+            std::abort();
+        }
+    }
 };
 
 // A folder of this process under the temporary folder, made on first use.

@@ -29,19 +29,35 @@ cmake --build "$BUILD" -j "$JOBS" --target $(printf 'fuzz_%s ' "${TARGETS[@]}") 
 # stop_texts TARGET: the expected stops' texts of the target, one a line.
 stop_texts() { awk -F'\t' -v t="$1" '$1 == t { print $2 }' "$ROOT/tests/fuzz/expected_stops.txt"; }
 
+# The targets' scratch files go to memory where there is a tmpfs: rewriting a file on ext4
+# waits for its data to reach the disk.
+SCRATCH_BASE=$BUILD/fuzz-scratch
+[ -d /dev/shm ] && [ -w /dev/shm ] && SCRATCH_BASE=/dev/shm/fuzz-scratch-$$
+
 fuzz_one() {
   local t=$1 dir=$RUN/$1
   rm -rf "$dir"
-  mkdir -p "$dir/corpus" "$dir/artifacts" "$dir/profiles" "$dir/scratch"
+  mkdir -p "$dir/corpus" "$dir/artifacts" "$dir/profiles" "$SCRATCH_BASE/$t"
+  ln -s "$SCRATCH_BASE/$t" "$dir/scratch"
   local committed=$ROOT/tests/fuzz/corpus/$t
-  # Fork mode keeps fuzzing past a stop; every stop leaves its input in artifacts/.
-  (cd "$dir" && TMPDIR="$dir/scratch" LLVM_PROFILE_FILE="$dir/profiles/fuzz-%p.profraw" \
-    ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    "$BUILD/bin/fuzz_$t" -fork=1 -ignore_crashes=1 -ignore_ooms=1 -ignore_timeouts=1 \
-      -max_total_time="$SECONDS_EACH" -timeout=20 -rss_limit_mb=2048 \
-      -artifact_prefix="$dir/artifacts/" "$dir/corpus" "$committed" > "$dir/fuzz.log" 2>&1) || true
-  local execs
-  execs=$(grep -oE '^#[0-9]+' "$dir/fuzz.log" | tail -1 | tr -d '#')
+  # One process fuzzes until it stops on an input (left in artifacts/) or the time is up; after
+  # a stop a new process goes on with the corpus so far.
+  local start=$SECONDS execs=0 runs=0 left
+  : > "$dir/fuzz.log"
+  while left=$((SECONDS_EACH - (SECONDS - start))); [ "$left" -gt 0 ] && [ "$runs" -lt 200 ]; do
+    runs=$((runs + 1))
+    (cd "$dir" && TMPDIR="$dir/scratch" LLVM_PROFILE_FILE="$dir/profiles/fuzz-%p.profraw" \
+      ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+      "$BUILD/bin/fuzz_$t" -max_total_time="$left" -timeout=20 -rss_limit_mb=2048 \
+        -print_final_stats=1 -artifact_prefix="$dir/artifacts/" "$dir/corpus" "$committed" \
+        > "$dir/run.log" 2>&1) || true
+    local n
+    n=$(grep -oE 'stat::number_of_executed_units: [0-9]+' "$dir/run.log" | grep -oE '[0-9]+$' || true)
+    [ -n "$n" ] || n=$(grep -oE '^#[0-9]+' "$dir/run.log" | tail -1 | tr -d '#' || true)
+    execs=$((execs + ${n:-0}))
+    cat "$dir/run.log" >> "$dir/fuzz.log"
+    rm -f "$dir"/profiles/fuzz-*.profraw
+  done
 
   # Coverage: the corpus the run ends with, replayed once in one process.
   rm -f "$dir"/profiles/*.profraw
@@ -80,7 +96,7 @@ fuzz_one() {
       echo "$out" > "$RUN/findings/$t/$(basename "$a").log"
     fi
   done
-  printf '%s\t%s\t%s\t%s\t%s\t%s\n' "$t" "${execs:-0}" "$cover" "$findings" "$expected" \
+  printf '%s\t%s\t%s\t%s\t%s\t%s\n' "$t" "$execs" "$cover" "$findings" "$expected" \
     "$(echo "$listed" | tr ';' '\n' | sed 's/^ //' | sort -u | paste -sd ';' -)" > "$dir/result.tsv"
 }
 
@@ -92,6 +108,7 @@ for t in "${TARGETS[@]}"; do
   if [ "$running" -ge "$FUZZ_JOBS" ]; then wait -n || true; running=$((running - 1)); fi
 done
 wait
+rm -rf "$SCRATCH_BASE"
 
 printf '\n%-16s %14s %10s %9s %9s  %s\n' target executions "line cov" findings "exp.stops" "expected stops seen"
 total=0
