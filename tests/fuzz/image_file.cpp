@@ -1,7 +1,11 @@
 // The UI picture readers on one file: built once per format (FUZZ_EXTENSION "bmp", "tga" or
-// "udi"). The file is read through the name-dispatching reader and through ImageData.
+// "udi"). The file is read through the name-dispatching reader and through ImageData; a BMP
+// also through every bit-count converter and the row flip.
 #include "FuzzSupport.h"
 #include "RenderSystem/Image.h"
+
+#include <cstring>
+#include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -21,5 +25,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         for (size_t i = 0; i < image.GetSize(); i += 61) sum = sum + image.GetPixels()[i];
     }
     image.Unload();
+
+    if (std::strcmp(FUZZ_EXTENSION, "bmp") == 0) {
+        std::vector<uint8_t> copy(data, data + size);
+        BMPFile file;
+        if (LoadBMPFromMemory(copy.data(), copy.size(), &file) == 0) {
+            for (auto convert : {LoadBMPDataBit8_To_24, LoadBMPDataBit16_To_24, LoadBMPDataBit24,
+                                 LoadBMPDataBit32}) {
+                BMPData picture;
+                if (convert(&file, &picture) == 1) FlipBMPData(&picture);
+                UnloadBMPData(&picture);
+            }
+        }
+        UnloadBMPFile(&file);
+        BMPData viaPath;
+        LoadBMPFile(path.c_str(), &viaPath);
+        UnloadBMPData(&viaPath);
+    }
     return 0;
 }
