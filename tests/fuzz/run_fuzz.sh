@@ -40,16 +40,36 @@ fuzz_one() {
   mkdir -p "$dir/corpus" "$dir/artifacts" "$dir/profiles" "$SCRATCH_BASE/$t"
   ln -s "$SCRATCH_BASE/$t" "$dir/scratch"
   local committed=$ROOT/tests/fuzz/corpus/$t
-  # Fork mode: a child process fuzzes, and after a stop (its input left in artifacts/) the
-  # next child goes on with the corpus so far.
-  (cd "$dir" && TMPDIR="$dir/scratch" LLVM_PROFILE_FILE="$dir/profiles/fuzz-%p.profraw" \
-    ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    "$BUILD/bin/fuzz_$t" -fork=1 -ignore_crashes=1 -ignore_ooms=1 -ignore_timeouts=1 \
-      -max_total_time="$SECONDS_EACH" -timeout=20 -rss_limit_mb=2048 \
-      -artifact_prefix="$dir/artifacts/" "$dir/corpus" "$committed" > "$dir/fuzz.log" 2>&1) || true
-  local execs
-  execs=$(grep -oE '^#[0-9]+' "$dir/fuzz.log" | tail -1 | tr -d '#' || true)
-  execs=${execs:-0}
+  # Targets with expected stops fuzz in fork mode: a child process fuzzes, and after a stop
+  # (its input left in artifacts/) the next child goes on with the corpus so far. The others
+  # fuzz in one process (twice as fast), restarted after a stop.
+  local execs=0
+  if [ -n "$(stop_texts "$t")" ]; then
+    (cd "$dir" && TMPDIR="$dir/scratch" LLVM_PROFILE_FILE="$dir/profiles/fuzz-%p.profraw" \
+      ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+      "$BUILD/bin/fuzz_$t" -fork=1 -ignore_crashes=1 -ignore_ooms=1 -ignore_timeouts=1 \
+        -max_total_time="$SECONDS_EACH" -timeout=20 -rss_limit_mb=2048 \
+        -artifact_prefix="$dir/artifacts/" "$dir/corpus" "$committed" > "$dir/fuzz.log" 2>&1) || true
+    execs=$(grep -oE '^#[0-9]+' "$dir/fuzz.log" | tail -1 | tr -d '#' || true)
+    execs=${execs:-0}
+  else
+    local start=$SECONDS runs=0 left
+    : > "$dir/fuzz.log"
+    while left=$((SECONDS_EACH - (SECONDS - start))); [ "$left" -gt 0 ] && [ "$runs" -lt 200 ]; do
+      runs=$((runs + 1))
+      (cd "$dir" && TMPDIR="$dir/scratch" LLVM_PROFILE_FILE="$dir/profiles/fuzz-%p.profraw" \
+        ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+        "$BUILD/bin/fuzz_$t" -max_total_time="$left" -timeout=20 -rss_limit_mb=2048 \
+          -print_final_stats=1 -artifact_prefix="$dir/artifacts/" "$dir/corpus" "$committed" \
+          > "$dir/run.log" 2>&1) || true
+      local n
+      n=$(grep -oE 'stat::number_of_executed_units: [0-9]+' "$dir/run.log" | grep -oE '[0-9]+$' || true)
+      [ -n "$n" ] || n=$(grep -oE '^#[0-9]+' "$dir/run.log" | tail -1 | tr -d '#' || true)
+      execs=$((execs + ${n:-0}))
+      cat "$dir/run.log" >> "$dir/fuzz.log"
+      rm -f "$dir"/profiles/fuzz-*.profraw
+    done
+  fi
 
   # Coverage: the corpus the run ends with, replayed once in one process.
   rm -f "$dir"/profiles/*.profraw
