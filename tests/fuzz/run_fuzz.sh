@@ -2,8 +2,9 @@
 # Builds the fuzz targets with clang (libFuzzer, AddressSanitizer, UndefinedBehaviorSanitizer
 # and coverage) and runs each for SECONDS (default 60), at most FUZZ_JOBS (default 3) at a
 # time. Prints one table: executions, line coverage of the target's own sources (llvm-cov,
-# over the corpus the run ends with), findings and expected stops. Findings are copied to
-# build-fuzz/fuzz-run/findings/<target>/; commit each, named for its fault, into
+# over the corpus the run ends with; it is kept between runs), findings and expected stops.
+# Findings are copied to build-fuzz/fuzz-run/findings/<target>/; commit each, named for its
+# fault, into
 # tests/fuzz/corpus/<target>/ once mended, so the ordinary build replays it.
 # Usage: tests/fuzz/run_fuzz.sh [SECONDS] [TARGET...]
 set -euo pipefail
@@ -36,7 +37,8 @@ SCRATCH_BASE=$BUILD/fuzz-scratch
 
 fuzz_one() {
   local t=$1 dir=$RUN/$1
-  rm -rf "$dir"
+  # The corpus a run grows is kept for the next run (a campaign resumes); stops are per run.
+  rm -rf "$dir/artifacts" "$dir/profiles" "$dir/scratch"
   mkdir -p "$dir/corpus" "$dir/artifacts" "$dir/profiles" "$SCRATCH_BASE/$t"
   ln -s "$SCRATCH_BASE/$t" "$dir/scratch"
   local committed=$ROOT/tests/fuzz/corpus/$t
