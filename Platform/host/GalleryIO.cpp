@@ -19,6 +19,8 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <map>
+#include <mutex>
 #include <set>
 #include <string>
 #include <vector>
@@ -94,9 +96,36 @@ std::string RealPath(const std::string& path)
     return realpath(path.c_str(), buf) ? std::string(buf) : std::string();
 }
 
+// Dates are kept as nanoseconds since the epoch; seconds beyond what that holds (the year 2262)
+// are limited to it.
+const int64_t kMaxDateSeconds = INT64_MAX / 1000000000 - 1;
+
+int64_t DateNs(int64_t seconds, int64_t nanoseconds)
+{
+    seconds = std::max(-kMaxDateSeconds, std::min(kMaxDateSeconds, seconds));
+    return seconds * 1000000000 + nanoseconds;
+}
+
 int64_t ModifiedNs(const struct stat& st)
 {
-    return int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    return DateNs(int64_t(st.st_mtim.tv_sec), st.st_mtim.tv_nsec);
+}
+
+// True when path (with or without a final slash) is a folder itself, not a link to one.
+bool RealFolder(std::string path)
+{
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    struct stat st;
+    return lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// True when path is a regular file itself (not a link) in a real folder. The pictures kept
+// beside an item ("Cover/", "Thumb/", ".thumbs/") are only used where they lie inside the
+// item's folder: a companion folder that links elsewhere is never read, written or emptied.
+bool CompanionFile(const std::string& path)
+{
+    struct stat st;
+    return RealFolder(DirOf(path)) && lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 // Classifies a folder entry: its stat (following a link) when it is a regular file or folder
@@ -284,7 +313,8 @@ bool PngDate(const std::string& path, int64_t& seconds)
     return found;
 }
 
-// The candidates for a video's stored cover picture, best first.
+// The candidates for a video's stored cover picture, best first. Covers live in the "Cover"
+// folder beside the video only: a same-stem picture beside the video is a photo of its own.
 std::vector<std::string> StoredCovers(const std::string& videoPath)
 {
     std::vector<std::string> list;
@@ -294,7 +324,7 @@ std::vector<std::string> StoredCovers(const std::string& videoPath)
     if (underscore != std::string::npos && dot != std::string::npos && underscore < dot)
         list.push_back(dir + "Cover/" + name.substr(0, underscore) + "_cover" +
                        name.substr(underscore, dot - underscore) + ".jpg");
-    list.push_back(dir + Stem(name) + ".jpg");
+    list.push_back(dir + "Cover/" + Stem(name) + ".jpg");
     return list;
 }
 
@@ -317,8 +347,7 @@ int64_t ItemDate(const std::string& path, const struct stat& st)
     if (IsVideoName(path)) {
         source.clear();
         for (const std::string& cover : StoredCovers(path)) {
-            struct stat cs;
-            if (stat(cover.c_str(), &cs) == 0 && S_ISREG(cs.st_mode)) {
+            if (CompanionFile(cover)) {
                 source = cover;
                 break;
             }
@@ -327,7 +356,7 @@ int64_t ItemDate(const std::string& path, const struct stat& st)
     if (!source.empty()) {
         std::string e = Extension(source);
         bool dated = e == "png" ? PngDate(source, seconds) : JpegDate(source, seconds);
-        if (dated) return seconds * 1000000000;
+        if (dated) return DateNs(seconds, 0);
     }
     return ModifiedNs(st);
 }
@@ -454,7 +483,7 @@ std::string CachePath(const std::string& item, char kind, int width, int height)
 bool CacheFresh(const std::string& cache, const std::vector<std::string>& sources)
 {
     struct stat cs;
-    if (stat(cache.c_str(), &cs) != 0 || !S_ISREG(cs.st_mode) || cs.st_size == 0) return false;
+    if (!CompanionFile(cache) || stat(cache.c_str(), &cs) != 0 || cs.st_size == 0) return false;
     for (const std::string& s : sources) {
         struct stat ss;
         if (stat(s.c_str(), &ss) == 0 && ModifiedNs(ss) > ModifiedNs(cs)) return false;
@@ -465,10 +494,58 @@ bool CacheFresh(const std::string& cache, const std::vector<std::string>& source
 bool EnsureCacheFolder(const std::string& item)
 {
     std::string folder = DirOf(item) + kCacheFolder;
-    if (mkdir(folder.c_str(), 0777) == 0 || errno == EEXIST) return true;
+    if (RealFolder(folder) || mkdir(folder.c_str(), 0777) == 0) return true;
     std::fprintf(stderr, "[GalleryIO] cannot create \"%s\": %s\n", folder.c_str(),
-                 std::strerror(errno));
+                 errno == EEXIST ? "something else has that name" : std::strerror(errno));
     return false;
+}
+
+// The sizes and modification times of an item's sources, to tell whether they changed.
+std::string SourceSignature(const std::vector<std::string>& sources)
+{
+    std::string signature;
+    for (const std::string& s : sources) {
+        struct stat st;
+        if (stat(s.c_str(), &st) == 0)
+            signature += std::to_string(st.st_size) + ":" + std::to_string(ModifiedNs(st)) + ";";
+        else
+            signature += "-;";
+    }
+    return signature;
+}
+
+// The pictures that could not be made, by cache path, with the signature their sources had:
+// a damaged item is not decoded again each time it is shown, only once it has changed.
+class FailedPictures {
+public:
+    bool Known(const std::string& cache, const std::string& signature)
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        auto it = mFailed.find(cache);
+        return it != mFailed.end() && it->second == signature;
+    }
+    void Remember(const std::string& cache, const std::string& signature)
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        if (mFailed.size() >= kMaxRemembered) mFailed.clear();
+        mFailed[cache] = signature;
+    }
+    void Forget(const std::string& cache)
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        mFailed.erase(cache);
+    }
+
+private:
+    static const size_t kMaxRemembered = 4096;
+    std::mutex mMutex;
+    std::map<std::string, std::string> mFailed;
+};
+
+FailedPictures& Failed()
+{
+    static FailedPictures failed;
+    return failed;
 }
 
 bool IsRegularFile(const std::string& path)
@@ -614,7 +691,7 @@ bool DecodeVideoPicture(const std::string& video, uint32_t needWidth, uint32_t n
                         host::RgbPicture& out, std::string* error)
 {
     for (const std::string& cover : StoredCovers(video))
-        if (IsRegularFile(cover) && host::DecodePicture(cover, needWidth, needHeight, out, nullptr))
+        if (CompanionFile(cover) && host::DecodePicture(cover, needWidth, needHeight, out, nullptr))
             return true;
     return DecodeFirstFrame(video, out, error);
 }
@@ -641,6 +718,21 @@ void FittedSize(uint32_t width, uint32_t height, uint32_t boxWidth, uint32_t box
     h = std::max<uint32_t>(1, std::min<uint32_t>(boxHeight, uint32_t(height * s + 0.5)));
 }
 
+// Writes a picture made for an item to its cache file and names it; on failure reports why
+// and, when the item itself could not be decoded, remembers that for its signature.
+Glib::ustring Finish(bool made, bool decoded, const host::RgbPicture& picture,
+                     const std::string& cache, const std::string& signature, const char* what,
+                     const std::string& path, std::string& why)
+{
+    if (made && host::WriteJpeg(cache, picture, kCacheQuality, &why)) {
+        Failed().Forget(cache);
+        return cache;
+    }
+    if (!decoded) Failed().Remember(cache, signature);
+    Report(what, path, why.empty() ? "out of memory" : why);
+    return Glib::ustring();
+}
+
 // Makes (when needed) and names the fitted picture kind 'p' (preview) or 'c' (cover).
 Glib::ustring FittedPicture(const Glib::ustring& item, char kind, int boxWidth, int boxHeight,
                             const char* what)
@@ -648,8 +740,10 @@ Glib::ustring FittedPicture(const Glib::ustring& item, char kind, int boxWidth, 
     const std::string path = item.raw();
     if (!IsRegularFile(path) || !IsMediaName(NameOf(path))) return Glib::ustring();
     const std::string cache = CachePath(path, kind, boxWidth, boxHeight);
-    if (CacheFresh(cache, SourcesOf(path))) return cache;
-    if (!EnsureCacheFolder(path)) return Glib::ustring();
+    const std::vector<std::string> sources = SourcesOf(path);
+    if (CacheFresh(cache, sources)) return cache;
+    const std::string signature = SourceSignature(sources);
+    if (Failed().Known(cache, signature) || !EnsureCacheFolder(path)) return Glib::ustring();
 
     host::RgbPicture source, fitted;
     std::string why;
@@ -664,12 +758,8 @@ Glib::ustring FittedPicture(const Glib::ustring& item, char kind, int boxWidth, 
             decoded = host::DecodePicture(path, fw, fh, source, &why);
         }
     }
-    if (!decoded || !host::FitInside(source, boxWidth, boxHeight, fitted) ||
-        !host::WriteJpeg(cache, fitted, kCacheQuality, &why)) {
-        Report(what, path, why.empty() ? "out of memory" : why);
-        return Glib::ustring();
-    }
-    return cache;
+    return Finish(decoded && host::FitInside(source, boxWidth, boxHeight, fitted), decoded, fitted,
+                  cache, signature, what, path, why);
 }
 
 // Bytes of the regular files below a folder (links are not followed).
@@ -693,10 +783,13 @@ uint64_t FolderBytes(const std::string& folder, int depth)
     return total;
 }
 
+// Deletes a picture kept for an item; one that is a link loses the link, never its target.
 bool RemoveIfPresent(const std::string& path)
 {
     struct stat st;
-    if (path.empty() || lstat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return false;
+    if (path.empty() || !RealFolder(DirOf(path)) || lstat(path.c_str(), &st) != 0 ||
+        S_ISDIR(st.st_mode))
+        return false;
     return unlink(path.c_str()) == 0;
 }
 
@@ -704,6 +797,7 @@ bool RemoveIfPresent(const std::string& path)
 void RemoveCached(const std::string& item)
 {
     const std::string folder = DirOf(item) + kCacheFolder, name = NameOf(item);
+    if (!RealFolder(folder)) return;
     DIR* d = opendir(folder.c_str());
     if (!d) return;
     std::vector<std::string> doomed;
@@ -767,19 +861,17 @@ Glib::ustring CGalleryIO::GetThumbnail(const Glib::ustring& item)
     if (!IsRegularFile(path) || !IsMediaName(NameOf(path))) return Glib::ustring();
     const int size = ThumbnailSize();
     const std::string cache = CachePath(path, 't', size, size);
-    if (CacheFresh(cache, SourcesOf(path))) return cache;
-    if (!EnsureCacheFolder(path)) return Glib::ustring();
+    const std::vector<std::string> sources = SourcesOf(path);
+    if (CacheFresh(cache, sources)) return cache;
+    const std::string signature = SourceSignature(sources);
+    if (Failed().Known(cache, signature) || !EnsureCacheFolder(path)) return Glib::ustring();
 
     host::RgbPicture source, thumb;
     std::string why;
     bool decoded = IsVideoName(path) ? DecodeVideoPicture(path, size, size, source, &why)
                                      : host::DecodePicture(path, size, size, source, &why);
-    if (!decoded || !host::CropToFill(source, size, size, thumb) ||
-        !host::WriteJpeg(cache, thumb, kCacheQuality, &why)) {
-        Report("thumbnail", path, why.empty() ? "out of memory" : why);
-        return Glib::ustring();
-    }
-    return cache;
+    return Finish(decoded && host::CropToFill(source, size, size, thumb), decoded, thumb, cache,
+                  signature, "thumbnail", path, why);
 }
 
 Glib::ustring CGalleryIO::GetPreviewImage(const Glib::ustring& path)

@@ -32,8 +32,14 @@
 //   pixels (kLargeThumbnailSize on platform types 3 and 5), small enough to copy whole;
 // - preview: the item fitted inside kPreviewMaxWidth x kPreviewMaxHeight (never enlarged);
 // - cover (videos): fitted inside kCoverMaxWidth x kCoverMaxHeight, made from the stored
-//   cover picture (the media store's "Cover/<name>_cover_<n>.jpg", or "<name>.jpg" beside the
-//   video) or else from the video's first frame.
+//   cover picture (the media store's "Cover/<name>_cover_<n>.jpg", or "Cover/<name>.jpg") or
+//   else from the video's first frame. A picture beside the video with the video's name is a
+//   photo of its own, never its cover.
+// An item that cannot be decoded is remembered with its size and modification time (and
+// those of its stored cover) and not decoded again until one of them changes.
+// The companion folders ("Thumb", "Cover", ".thumbs") are used only where they are folders
+// inside the item's folder: one that is a link to another folder is never read, written or
+// emptied. A companion that is itself a link loses the link when the item is removed.
 // The sizes keep what the gallery copies into its 2 MiB pool small: it holds three pages of
 // thumbnails, three previews in two scaled copies each, or three covers at once.
 #pragma once

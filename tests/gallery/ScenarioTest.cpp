@@ -457,6 +457,27 @@ TEST_F(GalleryScenario, LaunchCounterMakesTheFirstLaunchSpeakAtOnce)
     EXPECT_EQ(stored["numLaunches"].asInt(), 1);
 }
 
+TEST_F(GalleryScenario, StoredLaunchCountsOutsideTheCycleStartItAgain)
+{
+    std::string folder = Folder("Data/Test/Nine");
+    WriteTestPhotos(folder.substr(0, folder.size() - 1), 9);
+    const std::string params = "{\"gallerymode\": 0, \"folderpath\": \"" + folder + "\"}";
+    const std::string counter = device + "Data/Player0/GalleryWidget/widget_data.json";
+    struct Case {
+        const char* stored;
+        int next;
+    } cases[] = {{"2147483647", 1}, {"1e300", 1}, {"-5", 1}, {"-2147483648", 1}, {"2.5", 1},
+                 {"\"7\"", 1}, {"null", 1}, {"99", 100}};
+    for (const Case& c : cases) {
+        WriteText(counter, std::string("{\"numLaunches\": ") + c.stored + "}\n");
+        ExpectCleanRun(Run("count", params, "back.txt"));
+        KRT::Value stored;
+        ASSERT_TRUE(KRT::Value::parse(ReadText(counter), stored)) << c.stored;
+        EXPECT_EQ(stored["numLaunches"].asInt(), c.next) << c.stored;
+        EXPECT_EQ(Sounds(), std::vector<std::string>({"SFX_BACK"})) << c.stored << ": first-launch hint";
+    }
+}
+
 TEST_F(GalleryScenario, IdleHintsComeInTheirOrder)
 {
     std::string folder = Folder("Data/Test/Nine");

@@ -294,7 +294,7 @@ TEST_F(GalleryIOTest, CoverComesFromTheStoredPictureOrElseTheFirstFrame)
     Put("clip_red_then_blue.avi", videos + "qzwgvideo_1.avi");
     Put("cover_green_80x60.jpg", videos + "Cover/qzwgvideo_cover_1.jpg");
     Put("clip_red_then_blue.avi", videos + "party.avi");
-    Put("cover_green_80x60.jpg", videos + "party.jpg");
+    Put("cover_green_80x60.jpg", videos + "Cover/party.jpg");
     Put("clip_red_then_blue.avi", videos + "plain.avi");
     struct Case {
         const char* name;
@@ -376,15 +376,128 @@ TEST_F(GalleryIOTest, RemovingAVideoRemovesItsCovers)
     const std::string videos = Shared("Videos");
     Put("clip_red_then_blue.avi", videos + "qzwgvideo_2.avi");
     Put("cover_green_80x60.jpg", videos + "Cover/qzwgvideo_cover_2.jpg");
-    Put("cover_green_80x60.jpg", videos + "qzwgvideo_2.jpg");
+    Put("cover_green_80x60.jpg", videos + "Cover/qzwgvideo_2.jpg");
     Put("cover_green_80x60.jpg", videos + "Thumb/qzwgvideo_thumb_2.jpg");
     const std::string cover = mGallery.GetCover(videos + "qzwgvideo_2.avi").raw();
     ASSERT_TRUE(Exists(cover));
     EXPECT_TRUE(mGallery.RemoveFile(videos + "qzwgvideo_2.avi"));
     for (const std::string& gone :
          {videos + "qzwgvideo_2.avi", videos + "Cover/qzwgvideo_cover_2.jpg",
-          videos + "qzwgvideo_2.jpg", videos + "Thumb/qzwgvideo_thumb_2.jpg", cover})
+          videos + "Cover/qzwgvideo_2.jpg", videos + "Thumb/qzwgvideo_thumb_2.jpg", cover})
         EXPECT_FALSE(Exists(gone)) << gone;
+}
+
+TEST_F(GalleryIOTest, APictureBesideAVideoWithItsStemIsAPhotoOfItsOwn)
+{
+    const std::string dir = mRoot + "/media/";
+    Put("clip_red_then_blue.avi", dir + "trip.avi");
+    Put("cover_green_80x60.jpg", dir + "trip.jpg");
+    // The video's cover and thumbnail come from its first frame (red), not the photo (green).
+    Tovrel::Ondra::tVideoSurf c = Decode(mGallery.GetCover(dir + "trip.avi"));
+    ASSERT_EQ(c.width, 64u);
+    EXPECT_GT(c.buffer[(c.height / 2) * c.pitch + (c.width / 2) * 3], 200);
+    Release(c);
+    EXPECT_TRUE(mGallery.RemoveFile(dir + "trip.avi"));
+    EXPECT_TRUE(Exists(dir + "trip.jpg"));
+    EXPECT_EQ(Names(mGallery.GetAll(kContentTypePhoto, dir, true), dir),
+              std::vector<std::string>{"trip.jpg"});
+}
+
+// A companion folder ("Thumb", "Cover", ".thumbs") that is a link to another folder is never
+// emptied or written; a companion that is itself a link loses the link, not its target.
+TEST_F(GalleryIOTest, CompanionsAreReachedOnlyInsideTheItemsFolder)
+{
+    struct Case {
+        const char* folder;     // linked companion folder
+        const char* item;       // in the shared videos folder
+        const char* companion;  // the companion's name in that folder
+    } cases[] = {{"Thumb", "qzwgvideo_4.avi", "qzwgvideo_thumb_4.jpg"},
+                 {"Cover", "qzwgvideo_5.avi", "qzwgvideo_cover_5.jpg"},
+                 {".thumbs", "qzwgvideo_6.avi", "qzwgvideo_6.avi.t68x68.jpg"}};
+    for (const Case& c : cases) {
+        ASSERT_NO_FATAL_FAILURE(Configure(4, 1000000));
+        const std::string videos = Shared("Videos"), elsewhere = mRoot + "/elsewhere/";
+        fs::remove_all(videos);
+        fs::remove_all(elsewhere);
+        Put("clip_red_then_blue.avi", videos + c.item);
+        Put("cover_green_80x60.jpg", elsewhere + c.companion);
+        fs::create_directory_symlink(elsewhere, videos + c.folder);
+
+        Glib::ustring thumb = mGallery.GetThumbnail(videos + c.item);
+        if (std::string(c.folder) == ".thumbs") {
+            EXPECT_TRUE(thumb.empty()) << "no thumbnail is written through the link";
+        }
+        EXPECT_TRUE(mGallery.RemoveFile(videos + c.item));
+        EXPECT_TRUE(Exists(elsewhere + c.companion)) << c.folder;
+        std::vector<std::string> left;
+        for (const auto& e : fs::directory_iterator(elsewhere)) left.push_back(e.path().filename());
+        EXPECT_EQ(left, std::vector<std::string>{c.companion}) << c.folder;
+    }
+
+    // Companions that are links themselves, in real folders.
+    const std::string photos = Shared("Photos"), target = mRoot + "/target.jpg";
+    Put("quadrants.jpg", photos + "qzwgphoto_7.jpg");
+    Put("quadrants.jpg", target);
+    fs::create_directories(photos + "Thumb");
+    fs::create_symlink(target, photos + "Thumb/qzwgphoto_thumb_7.jpg");
+    fs::create_directories(photos + ".thumbs");
+    fs::create_symlink(target, photos + ".thumbs/qzwgphoto_7.jpg.p200x150.jpg");
+    // A linked cache file is not taken as the preview: a new one replaces the link.
+    Glib::ustring preview = mGallery.GetPreviewImage(photos + "qzwgphoto_7.jpg");
+    ASSERT_FALSE(preview.empty());
+    EXPECT_FALSE(fs::is_symlink(preview.raw()));
+    EXPECT_TRUE(mGallery.RemoveFile(photos + "qzwgphoto_7.jpg"));
+    EXPECT_FALSE(Exists(photos + "Thumb/qzwgphoto_thumb_7.jpg"));
+    EXPECT_FALSE(Exists(preview.raw()));
+    EXPECT_TRUE(Exists(target));
+    EXPECT_EQ(fs::file_size(target), fs::file_size(Fixture("quadrants.jpg")));
+}
+
+TEST_F(GalleryIOTest, DatesBeyondWhatTheClockHoldsCountAsTheLatest)
+{
+    // A tIME chunk of the year 9999, and a file time in the year 2300.
+    const std::string dir = mRoot + "/media/";
+    Put("dated_year_9999.png", dir + "far.png", 100);
+    Put("dated_2023.jpg", dir + "p2023.jpg", 100);
+    Put("quadrants.jpg", dir + "old.jpg", 1000);
+    EXPECT_EQ(Names(mGallery.GetAll(kContentTypePhoto, dir, true), dir),
+              (std::vector<std::string>{"far.png", "p2023.jpg", "old.jpg"}));
+    const time_t year2300 = 10413792000;
+    Put("quadrants.jpg", dir + "later.jpg", year2300);
+    struct stat st;
+    ASSERT_EQ(stat((dir + "later.jpg").c_str(), &st), 0);
+    if (st.st_mtim.tv_sec != year2300) GTEST_SKIP() << "the file system cannot hold 2300";
+    // Both are limited to the same latest date, so the names order them.
+    EXPECT_EQ(Names(mGallery.GetAll(kContentTypePhoto, dir, true), dir),
+              (std::vector<std::string>{"far.png", "later.jpg", "p2023.jpg", "old.jpg"}));
+}
+
+TEST_F(GalleryIOTest, APictureThatCannotBeDecodedIsTriedAgainOnlyOnceItChanges)
+{
+    const std::string dir = mRoot + "/media/";
+    Put("truncated.jpg", dir + "broken.jpg", 1000);
+    Put("not_a_video.avi", dir + "broken.avi", 1000);
+    auto attempts = [&](const std::string& name, Glib::ustring (CGalleryIO::*get)(const Glib::ustring&)) {
+        testing::internal::CaptureStderr();
+        Glib::ustring made = (mGallery.*get)(dir + name);
+        EXPECT_TRUE(made.empty()) << name;
+        return testing::internal::GetCapturedStderr().find("cannot make the") != std::string::npos;
+    };
+    for (const char* name : {"broken.jpg", "broken.avi"}) {
+        EXPECT_TRUE(attempts(name, &CGalleryIO::GetThumbnail)) << name;
+        EXPECT_FALSE(attempts(name, &CGalleryIO::GetThumbnail)) << name << ": decoded again";
+        EXPECT_FALSE(attempts(name, &CGalleryIO::GetThumbnail)) << name;
+        EXPECT_TRUE(attempts(name, &CGalleryIO::GetPreviewImage)) << name << ": another picture";
+        EXPECT_FALSE(attempts(name, &CGalleryIO::GetPreviewImage)) << name;
+    }
+    // A new modification time, then a new size: decoded again each time.
+    SetTime(dir + "broken.jpg", 2000);
+    EXPECT_TRUE(attempts("broken.jpg", &CGalleryIO::GetThumbnail));
+    Put("truncated_in_header.jpg", dir + "broken.jpg", 2000);
+    EXPECT_TRUE(attempts("broken.jpg", &CGalleryIO::GetThumbnail));
+    // Mended: the thumbnail is made.
+    Put("quadrants.jpg", dir + "broken.jpg", 3000);
+    EXPECT_FALSE(mGallery.GetThumbnail(dir + "broken.jpg").empty());
 }
 
 TEST_F(GalleryIOTest, SpaceConsumedIsTheMediaBytesOverTheStorageSize)

@@ -311,6 +311,10 @@ TEST_F(UiRawImageTest, TiledHeadersAreCheckedAgainstTheFileAndThePicture)
         {"negativecount", Np2tHeader(8, 8, -1, {}), "-1 tiles do not fit"},
         {"negativex", Np2tHeader(8, 8, 2, {0, 0, -4, 0}), "tile 1 lies at (-4, 0)"},
         {"negativey", Np2tHeader(8, 8, 1, {0, -1}), "tile 0 lies at (0, -1)"},
+        // Larger than the tiles reach (the first one is 16 bytes that ask for 4 MiB).
+        {"headeronly", Np2tHeader(1024, 1024, 0, {}), "1024 x 1024 exceeds what its tiles cover (0 x 0)"},
+        {"beyondtiles", Np2tHeader(1024, 1024, 1, {0, 0}), "exceeds what its tiles cover (2 x 2)"},
+        {"tallerthantiles", Np2tHeader(2, 3, 1, {0, 0}), "2 x 3 exceeds"},
     };
     for (const Case& c : cases) {
         std::string name = c.fault;

@@ -439,6 +439,39 @@ int LoadTGAFile(const char* path, BMPData* out)
     return ParseWholeFile(path, out, LoadTGAFromMemory);
 }
 
+namespace {
+
+// Unpacks run-length packets into block (when not null) until count pixels are made; the
+// number of pixels the packets yield, which is less than count when they end early or a
+// packet overruns the picture or the data. With a null block it only measures.
+unsigned long long UnpackRunLength(const unsigned char* p, const unsigned char* end,
+                                   unsigned long long count, unsigned pixelBytes,
+                                   unsigned char* block)
+{
+    unsigned long long written = 0;
+    while (written < count && p < end) {
+        const unsigned packet = *p++;
+        const unsigned long long n = (packet & 0x80) ? packet - 127 : packet + 1;
+        const unsigned long long need = (packet & 0x80) ? pixelBytes : n * pixelBytes;
+        if (written + n > count || static_cast<unsigned long long>(end - p) < need)
+            break;
+        if (block) {
+            unsigned char* d = block + written * pixelBytes;
+            if (packet & 0x80) {
+                for (unsigned long long k = 0; k < n; ++k)
+                    memcpy(d + k * pixelBytes, p, pixelBytes);
+            } else {
+                memcpy(d, p, need);
+            }
+        }
+        p += need;
+        written += n;
+    }
+    return written;
+}
+
+} // namespace
+
 int LoadTGAFromMemory(void* bytes, unsigned long length, BMPData* out)
 {
     static const unsigned char kUncompressed[12] = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0};
@@ -462,10 +495,16 @@ int LoadTGAFromMemory(void* bytes, unsigned long length, BMPData* out)
     const unsigned long long count = static_cast<unsigned long long>(width) * height;
     const unsigned long long total = count * pixelBytes;
     const unsigned long long input = length - 18;
-    // The file must hold the pixels: all of them stored, or whole packets, each of which
-    // yields at most 128 pixels.
-    if (plain ? total > input : count > input * 128)
+    // The file must hold the pixels: all of them stored, or whole packets that yield every
+    // pixel (measured before the block is allocated).
+    const unsigned char* packets = b + 18;
+    if (plain ? total > input
+              : count > input / (1 + pixelBytes) * 128 ||
+                    UnpackRunLength(packets, b + length, count, pixelBytes, nullptr) != count) {
+        if (runLength)
+            Adopt(out, nullptr);   // a failed decode leaves the record without pixels
         return -2;
+    }
 
     unsigned char* block = Alloc(total, __LINE__);
     if (!block)
@@ -475,32 +514,7 @@ int LoadTGAFromMemory(void* bytes, unsigned long length, BMPData* out)
     if (plain) {
         memcpy(block, b + 18, total);
     } else {
-        const unsigned char* p = b + 18;
-        const unsigned char* end = b + length;
-        unsigned long long written = 0;
-        while (written < count) {
-            if (p >= end)
-                break;
-            const unsigned packet = *p++;
-            const unsigned long long n = (packet & 0x80) ? packet - 127 : packet + 1;
-            const unsigned long long need = (packet & 0x80) ? pixelBytes : n * pixelBytes;
-            if (written + n > count || static_cast<unsigned long long>(end - p) < need)
-                break;
-            unsigned char* d = block + written * pixelBytes;
-            if (packet & 0x80) {
-                for (unsigned long long k = 0; k < n; ++k)
-                    memcpy(d + k * pixelBytes, p, pixelBytes);
-            } else {
-                memcpy(d, p, need);
-            }
-            p += need;
-            written += n;
-        }
-        if (written != count) {
-            Free(block, __LINE__);
-            out->pixels = nullptr;
-            return -2;
-        }
+        UnpackRunLength(packets, b + length, count, pixelBytes, block);
     }
     if (bits == 24)
         SwapRGB(block, count);

@@ -29,6 +29,32 @@ const size_t kMaxPath = 512;
 // that can never fill its block, so it is refused before the block is allocated.
 const unsigned long long kMaxInflateRatio = 1032;
 
+// The number of bytes a zlib stream inflates to, measured through a small buffer, up to
+// limit + 1; 0 when the stream is damaged or does not end.
+unsigned long long InflatedSize(const unsigned char* packed, unsigned long size,
+                                unsigned long long limit)
+{
+    z_stream stream;
+    memset(&stream, 0, sizeof stream);
+    if (inflateInit(&stream) != Z_OK)
+        return 0;
+    unsigned char scratch[4096];
+    stream.next_in = const_cast<unsigned char*>(packed);
+    stream.avail_in = static_cast<uInt>(size);
+    unsigned long long produced = 0;
+    int result = Z_OK;
+    while (result == Z_OK && produced <= limit) {
+        stream.next_out = scratch;
+        stream.avail_out = sizeof scratch;
+        result = inflate(&stream, Z_NO_FLUSH);
+        produced += sizeof scratch - stream.avail_out;
+        if (result == Z_BUF_ERROR && stream.avail_in == 0)
+            break;   // the data ends before the stream
+    }
+    inflateEnd(&stream);
+    return result == Z_STREAM_END ? produced : 0;
+}
+
 } // namespace
 
 UserDefineImage::UserDefineImage()
@@ -86,25 +112,30 @@ bool UserDefineImage::Load(const char* path)
         (storedSize == 0 || payloadSize > storedSize * kMaxInflateRatio))
         return false;
 
-    unsigned char* payload =
-        reinterpret_cast<unsigned char*>(MemPoolMalloc(payloadSize, kPath, __LINE__));
-    if (!payload)
-        return false;
+    unsigned char* payload = nullptr;
     bool ok;
     if (compression == 0) {
-        ok = file.read(payload, 1, static_cast<unsigned>(payloadSize)) == payloadSize;
+        payload = reinterpret_cast<unsigned char*>(MemPoolMalloc(payloadSize, kPath, __LINE__));
+        ok = payload && file.read(payload, 1, static_cast<unsigned>(payloadSize)) == payloadSize;
     } else {
+        // The stream is measured before the payload is allocated: a damaged stream that
+        // announces more than it yields fails here instead of taking the pool.
         unsigned char* packed =
             reinterpret_cast<unsigned char*>(MemPoolMalloc(storedSize, kPath, __LINE__));
-        uLongf produced = payloadSize;
         ok = packed && file.read(packed, 1, static_cast<unsigned>(storedSize)) == storedSize &&
-             uncompress(payload, &produced, packed, storedSize) == Z_OK &&
+             InflatedSize(packed, storedSize, payloadSize) == payloadSize;
+        if (ok)
+            payload =
+                reinterpret_cast<unsigned char*>(MemPoolMalloc(payloadSize, kPath, __LINE__));
+        uLongf produced = payloadSize;
+        ok = ok && payload && uncompress(payload, &produced, packed, storedSize) == Z_OK &&
              produced == payloadSize;
         if (packed)
             MemPoolFree(packed, kPath, __LINE__);
     }
     if (!ok) {
-        MemPoolFree(payload, kPath, __LINE__);
+        if (payload)
+            MemPoolFree(payload, kPath, __LINE__);
         return false;
     }
     file.close();

@@ -7,6 +7,7 @@
 #include "FileSystem/File.h"
 #include "RenderSystem/Image.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -300,31 +301,53 @@ int YGUIRawImage::IntegrateNp2Texture(const std::string& name, const std::string
             return 0;
         }
     }
+    // Loads every tile in turn (its place read from the header again) and hands it to use;
+    // a tile that cannot be loaded is skipped (its area stays transparent black).
+    auto forEachTile = [&](auto use) {
+        file.seek(16, SEEK_SET);
+        YGUIRawImage tile;
+        char number[16];
+        for (int k = 0; k < tiles; ++k) {
+            const int x = file.readInt();
+            const int y = file.readInt();
+            file.readInt();
+            file.readInt();
+            snprintf(number, sizeof(number), "%02d", k);
+            if (!tile.LoadByName(folder + base + "_Tile" + number, dir))
+                continue;
+            use(x, y, tile);
+            tile.Release();
+        }
+    };
+
+    // The picture cannot be larger than its tiles reach: they are measured (loaded one at a
+    // time) before the picture is allocated, so a header announcing more is refused.
+    int64_t reachX = 0, reachY = 0;
+    forEachTile([&](int x, int y, const YGUIRawImage& tile) {
+        reachX = std::max<int64_t>(reachX, int64_t(x) + tile.mWidth);
+        reachY = std::max<int64_t>(reachY, int64_t(y) + tile.mHeight);
+    });
+    if (width > reachX || height > reachY) {
+        printf("[YGUIRawImage] %s: tiled picture size %d x %d exceeds what its tiles cover "
+               "(%lld x %lld)\n",
+               headerPath.c_str(), width, height, static_cast<long long>(reachX),
+               static_cast<long long>(reachY));
+        return 0;
+    }
 
     const size_t rowBytes = static_cast<size_t>(width) * 4;
     unsigned char* buffer = PoolBytes(rowBytes * static_cast<size_t>(height), __LINE__);
     VU_ASSERT_AT(buffer, "Buffer", __FILE__, __LINE__);
     memset(buffer, 0, rowBytes * static_cast<size_t>(height));
 
-    file.seek(16, SEEK_SET);
-    YGUIRawImage tile;
-    char number[16];
-    for (int k = 0; k < tiles; ++k) {
-        const int x = file.readInt();
-        const int y = file.readInt();
-        file.readInt();
-        file.readInt();
-        snprintf(number, sizeof(number), "%02d", k);
-        if (!tile.LoadByName(folder + base + "_Tile" + number, dir))
-            continue;   // its area stays transparent black
+    forEachTile([&](int x, int y, const YGUIRawImage& tile) {
         const int columns = tile.mWidth < width - x ? tile.mWidth : width - x;
         for (int row = 0; row < tile.mHeight && y + row < height && columns > 0; ++row) {
             memcpy(buffer + static_cast<size_t>(y + row) * rowBytes + static_cast<size_t>(x) * 4,
                    tile.mPixels + static_cast<size_t>(row) * tile.mWidth * 4,
                    static_cast<size_t>(columns) * 4);
         }
-        tile.Release();
-    }
+    });
     file.close();
 
     Release();

@@ -952,9 +952,13 @@ int GalleryMain::GetNumLaunches()
     KRT::Value& root = json.GetRoot();
     int launches = 0;
     if (root.isObject() && root.isMember("numLaunches")) {
-        launches = root["numLaunches"].asInt() + 1;
-        if (launches > 100)
-            launches = 1;
+        // The stored count is one of 0 to 100 as this widget writes it; anything else (too
+        // large, negative, not a whole number) is out of the cycle and starts it again at 1.
+        const KRT::Value& stored = root["numLaunches"];
+        const double count = stored.isNumeric() ? stored.asDouble() : -1.0;
+        launches = count >= 0.0 && count < 100.0 && count == static_cast<int>(count)
+                       ? static_cast<int>(count) + 1
+                       : 1;
     }
     root["numLaunches"] = launches;
     json.Save();

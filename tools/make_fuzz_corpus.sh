@@ -1,0 +1,78 @@
+#!/usr/bin/env bash
+# Seeds the fuzz targets' corpora (tests/fuzz/corpus/<target>/seed_*) from the test fixtures
+# and a few hand-made inputs. Rerunnable: the same files come out. Inputs the fuzzers add and
+# reproducers of faults (named for the fault) live beside the seeds and are kept.
+set -euo pipefail
+ROOT=$(cd "$(dirname "$0")/.." && pwd)
+FIX=$ROOT/tests/fixtures
+OUT=$ROOT/tests/fuzz/corpus
+
+seed() {   # seed TARGET NAME < bytes
+  mkdir -p "$OUT/$1"
+  cat > "$OUT/$1/seed_$2"
+}
+# prefix TARGET NAME PREFIX-HEX FILE: the file's bytes after the given prefix bytes.
+prefix() {
+  mkdir -p "$OUT/$1"
+  { printf "$3"; cat "$4"; } > "$OUT/$1/seed_$2"
+}
+
+for f in "$FIX"/images/*.bmp; do seed bmp "$(basename "$f")" < "$f"; done
+for f in "$FIX"/images/*.tga; do seed tga "$(basename "$f")" < "$f"; done
+for f in "$FIX"/images/*.udi; do seed udi "$(basename "$f")" < "$f"; done
+
+# dds: format, width, height, then the blocks.
+printf '\x03\x05\x03' > /tmp/dds.$$; head -c 16 /dev/zero | tr '\0' '\x55' >> /tmp/dds.$$
+seed dds dxt1_5x3 < /tmp/dds.$$
+printf '\x06\x04\x04' > /tmp/dds.$$; printf '\xff\x00\x49\x92\x24\x49\x92\x24\x1f\x00\xe0\x07\x55\x55\x55\x55' >> /tmp/dds.$$
+seed dds dxt5_4x4 < /tmp/dds.$$
+printf '\x00\x02\x02\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0a\x0b\x0c' > /tmp/dds.$$
+seed dds rgb_2x2 < /tmp/dds.$$
+rm -f /tmp/dds.$$
+
+# tiled: kind (0x80 tiled | 0 TGA, 1 UDI, 2 BMP), tile count, header length, header, tile.
+np2t_2x2='\x54\x32\x50\x4e\x04\x00\x00\x00\x02\x00\x00\x00\x02\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00'
+prefix tiled tga_tiles "\x80\x02\x30\x00$np2t_2x2" "$FIX/images/good_tga_32bit_bottom_first.tga"
+prefix tiled udi_tiles "\x81\x02\x30\x00$np2t_2x2" "$FIX/images/good_udi_stored_r8g8b8a8.udi"
+prefix tiled udi_palette "\x01\x00\x00\x00" "$FIX/images/good_udi_palette16_r4g4b4a4.udi"
+prefix tiled udi_565 "\x01\x00\x00\x00" "$FIX/images/good_udi_zlib_r5g6b5.udi"
+prefix tiled bmp_single "\x02\x00\x00\x00" "$FIX/images/good_24bit_3x2_padded.bmp"
+
+# json: parameter objects as titles pass them, and the launch counter.
+printf '{"gallerymode": 0, "folderpath": "/x/Data/Test/", "error": ""}' | seed json params
+printf '{"numLaunches": 3}\n' | seed json counter
+printf '{"a": [1, 2.5, -3e2, true, null, "t\\u00e9\\n"], "b": {"c": {}}}' | seed json nested
+
+# Pages that stop the program by design (key-frame counts of 0, a control too large for the
+# pool) go to tests/fuzz/expected/, which the replay runs expecting the stop.
+for f in "$FIX"/ui/pages/*.xml "$FIX"/ui/bad/*.xml; do
+  case "$(basename "$f")" in
+    missing_keyframenum.xml|negative_keyframenum.xml|zero_keyframenum.xml|oversized_image.xml)
+      mkdir -p "$ROOT/tests/fuzz/expected/page_xml"
+      cp "$f" "$ROOT/tests/fuzz/expected/page_xml/seed_$(basename "$f")" ;;
+    *) seed page_xml "$(basename "$f")" < "$f" ;;
+  esac
+done
+
+printf '<SoundProject><Group Volume="100"><C Name="beep" Volume="80"><N Name="Wave" FileName="beep.wav"/></C><C Name="mix"><N Name="Random" Children="1;2;" Weights="1;3;"/><N Name="Wave" FileName="beep.wav"/><N Name="Loop" LoopCount="2"/></C></Group></SoundProject>' | seed sound_project cues
+
+printf '# taps and keys\n@1 tap 10 20\n@3 key confirm\n@5 down 1 2\n@6 move 3 4\n@7 up 3 4\n@9 shot first\n@12 orientation 1\n@20 quit\n' | seed devsim_script script
+printf '3 7 5 12 {"level": 2}' | seed devsim_script tutorial_record
+find "$ROOT/tests/scenarios" -name "*.txt" | sort | head -12 | while read -r f; do seed devsim_script "$(basename "$f")" < "$f"; done
+
+# image service: 0 = .jpg name, 1 = .png name.
+for f in "$FIX"/media/*.jpg "$FIX"/picture/good_*.jpg; do
+  case "$(basename "$f")" in gradient_1600x1200.jpg|good_blocks_1280x960.jpg|huge_dimensions.jpg) continue;; esac
+  prefix image_service "$(basename "$f")" '\x00' "$f"
+done
+for f in "$FIX"/media/*.png; do prefix image_service "$(basename "$f")" '\x01' "$f"; done
+
+# gallery folder: 0 photo, 1 drawing (.png), 2 video.
+prefix gallery_folder truncated_jpg '\x00' "$FIX/media/truncated.jpg"
+prefix gallery_folder quadrants_png '\x01' "$FIX/media/quadrants.png"
+prefix gallery_folder clip_avi '\x02' "$FIX/media/clip_red_then_blue.avi"
+prefix gallery_folder not_a_video '\x02' "$FIX/media/not_a_video.avi"
+# avi: the video fixtures (small ones whole).
+for f in "$FIX"/video/*.avi "$FIX"/media/clip_red_then_blue.avi; do [ "$(basename "$f")" = colours_pcm.avi ] && continue; seed avi "$(basename "$f")" < "$f"; done
+
+echo "corpora in $OUT: $(ls "$OUT" | wc -l) targets, $(find "$OUT" -type f | wc -l) files"
