@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     std::vector<devsim::Command> commands;
     std::string error;
-    if (!devsim::ParseScript(text, "fuzz.txt", commands, &error)) {
+    if (!devsim::ParseScript(text, "fuzz.txt", 0, commands, &error)) {
         if (error.compare(0, 9, "fuzz.txt:") != 0) {
             std::fprintf(stderr, "a failure without its place: \"%s\"\n", error.c_str());
             std::abort();
