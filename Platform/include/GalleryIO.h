@@ -34,7 +34,7 @@
 // - cover (videos): fitted inside kCoverMaxWidth x kCoverMaxHeight, made from the stored
 //   cover picture (the media store's "Cover/<name>_cover_<n>.jpg", or "<name>.jpg" beside the
 //   video) or else from the video's first frame.
-// The sizes keep what the gallery copies into its 2 MiB pool small: it holds three pages of
+// Previews and covers are full-screen pictures; the gallery's 2 MiB pool holds three pages of
 // thumbnails, three previews in two scaled copies each, or three covers at once.
 #pragma once
 #include <vector>
@@ -51,10 +51,10 @@ class CGalleryIO {
 public:
     static const int kThumbnailSize = 68;
     static const int kLargeThumbnailSize = 80;
-    static const int kPreviewMaxWidth = 200;
-    static const int kPreviewMaxHeight = 150;
-    static const int kCoverMaxWidth = 160;
-    static const int kCoverMaxHeight = 120;
+    static const int kPreviewMaxWidth = 320;
+    static const int kPreviewMaxHeight = 240;
+    static const int kCoverMaxWidth = 320;
+    static const int kCoverMaxHeight = 240;
 
     CGalleryIO();
     ~CGalleryIO();

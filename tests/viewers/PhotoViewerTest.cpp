@@ -122,6 +122,22 @@ TEST_F(ViewerScenario, TurningTheDeviceShowsThePortraitPageAndItsKeys)
     Shot("landscape", "viewer_photo_turned_back.png");
 }
 
+TEST_F(ViewerScenario, PhotosFillTheScreenFromTheirFullScreenPreviewsInsideThePool)
+{
+    // Camera-sized photos: the platform's previews are full-screen pictures, so a 4:3 photo
+    // fills the landscape page and a 3:4 photo stands 180 x 240 on either page.
+    std::vector<std::string> p = Photos("Data/Test/Full", {{1440, 1080}, {1080, 1440}, {3000, 600}});
+    DevsimResult r = Run("full", Params(device + "Data/Test/Full/", 1), "photo_full.txt");
+    ExpectCleanRun(r);
+    EXPECT_EQ(Shown(r.output), std::vector<std::string>({p[0], p[1], p[0]}));
+    for (const std::string& how : Shown(r.output, "Img Shown  = "))
+        EXPECT_EQ(how, "preview");
+    Shot("wide", "viewer_photo_full_wide.png");
+    Shot("tall", "viewer_photo_full_tall.png");
+    Shot("tall_portrait", "viewer_photo_full_tall_portrait.png");
+    Shot("wide_portrait", "viewer_photo_full_wide_portrait.png");
+}
+
 // A damaged file and pictures of extreme ratios, with and without the platform's previews.
 class BadPhotos : public ViewerScenario, public ::testing::WithParamInterface<bool> {};
 
