@@ -138,6 +138,23 @@ TEST_F(ViewerScenario, PhotosFillTheScreenFromTheirFullScreenPreviewsInsideThePo
     Shot("wide_portrait", "viewer_photo_full_wide_portrait.png");
 }
 
+TEST_F(ViewerScenario, OversizedThumbnailsAndPreviewsAreScaledDownToTheirSlots)
+{
+    std::vector<std::string> p = Photos("Data/Test/Planted", {{160, 120}, {160, 120}, {160, 120}});
+    const int large[3][2] = {{1200, 1200}, {3000, 600}, {640, 480}};
+    for (int i = 0; i < 3; ++i) {
+        PlantCached(p[i], 't', CGalleryIO::kThumbnailSize, CGalleryIO::kThumbnailSize, large[i][0], large[i][1]);
+        PlantCached(p[i], 'p', CGalleryIO::kPreviewMaxWidth, CGalleryIO::kPreviewMaxHeight, large[i][0],
+                    large[i][1]);
+    }
+    DevsimResult r = Run("planted", Params(device + "Data/Test/Planted/", 0), "oversized.txt");
+    ExpectCleanRun(r);
+    EXPECT_EQ(Shown(r.output), std::vector<std::string>({p[0], p[1]}));
+    Shot("grid", "viewer_oversized_grid.png");
+    Shot("viewer", "viewer_oversized_photo.png");
+    Shot("next", "viewer_oversized_photo_next.png");
+}
+
 // A damaged file and pictures of extreme ratios, with and without the platform's previews.
 class BadPhotos : public ViewerScenario, public ::testing::WithParamInterface<bool> {};
 

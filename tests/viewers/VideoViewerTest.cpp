@@ -34,6 +34,22 @@ protected:
     }
 };
 
+TEST_F(VideoScenario, OversizedThumbnailsAndCoversAreScaledDownToTheirSlots)
+{
+    std::vector<std::string> v = Videos("Data/Test/Planted", 2);
+    ASSERT_EQ(v.size(), 2u);
+    const int large[2][2] = {{1200, 1200}, {640, 480}};
+    for (int i = 0; i < 2; ++i) {
+        PlantCached(v[i], 't', CGalleryIO::kThumbnailSize, CGalleryIO::kThumbnailSize, large[i][0], large[i][1]);
+        PlantCached(v[i], 'c', CGalleryIO::kCoverMaxWidth, CGalleryIO::kCoverMaxHeight, large[i][0], large[i][1]);
+    }
+    DevsimResult r = Run("planted", Params(device + "Data/Test/Planted/", 0), "oversized.txt");
+    ExpectCleanRun(r);
+    Shot("grid", "viewer_oversized_video_grid.png");
+    Shot("viewer", "viewer_oversized_video.png");
+    Shot("next", "viewer_oversized_video_next.png");
+}
+
 TEST_F(VideoScenario, PlaysPausesResumesAndShowsTheCoverAgainAtTheEnd)
 {
     DevsimResult r = Run("play", Params("", 0), "video_play.txt");

@@ -155,11 +155,11 @@ photo* PhotoViewer::GetPhoto(int index)
     if (loaded && surf.buffer && surf.width > 0 && surf.height > 0) {
         const int w = (int)surf.width;
         const int h = (int)surf.height;
-        // The file itself is shown no larger than its preview would be: three photos in two
-        // sizes each, with their controls' drawing buffers, fit the pool only at that size.
+        // No photo is shown larger than a full-screen preview, whichever picture it came from
+        // (a preview the platform made too big included): three photos in two sizes each fit
+        // the pool at that size.
         int fw = w, fh = h;
-        if (p->full)
-            FitWithin(w, h, CGalleryIO::kPreviewMaxWidth, CGalleryIO::kPreviewMaxHeight, fw, fh);
+        FitWithin(w, h, CGalleryIO::kPreviewMaxWidth, CGalleryIO::kPreviewMaxHeight, fw, fh);
         const int limit = (mPlatformType == 3 || mPlatformType == 5) ? 270 : 240;
         FitLandscape(fw, fh, limit, p->landscapeWidth, p->landscapeHeight);
         FitPortrait(fw, fh, limit, p->portraitWidth, p->portraitHeight);

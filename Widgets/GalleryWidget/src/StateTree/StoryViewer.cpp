@@ -105,7 +105,6 @@ story* StoryViewer::GetStory(int index)
 
     Tovrel::Ondra::tVideoSurf surf;
     const viewer::PictureSource source = viewer::LoadPicture(mGalleryIO, mImageIO, page->path, surf);
-    const bool full = source == viewer::ePicture_File;
     page->corrupt = source == viewer::ePicture_Missing || source == viewer::ePicture_None;
     const bool loaded = source != viewer::ePicture_None;
     // A slot whose pictures all fail stays empty.
@@ -113,11 +112,10 @@ story* StoryViewer::GetStory(int index)
         const int w = (int)surf.width;
         const int h = (int)surf.height;
         printf("[BEFORE SIZE] Story = %dx%d\n", w, h);
-        // The file itself is shown no larger than its preview would be: three pages with
-        // their controls' drawing buffers fit the pool only at that size.
+        // No picture is shown larger than a full-screen preview, whichever it came from (a
+        // preview the platform made too big included): three pages fit the pool at that size.
         int fw = w, fh = h;
-        if (full)
-            PhotoViewer::FitWithin(w, h, CGalleryIO::kPreviewMaxWidth, CGalleryIO::kPreviewMaxHeight, fw, fh);
+        PhotoViewer::FitWithin(w, h, CGalleryIO::kPreviewMaxWidth, CGalleryIO::kPreviewMaxHeight, fw, fh);
         FitPage(fw, fh, page->width, page->height);
         printf("[AFTER SIZE] Story = %dx%d\n", page->width, page->height);
         page->pixels = Media().ScaleBuffer(page->width, page->height, 1, w, h, surf.buffer);

@@ -1,10 +1,12 @@
 #include "StateTree/ViewerSupport.h"
 #include "StateTree/DeletePopUp.h"
 #include "StateTree/GalleryState.h"
+#include "StateTree/PhotoViewer.h"
 #include "HowToPlay.h"
 #include "QZ/AudioData.h"
 #include "ScrollAnimation.h"
 
+#include "Base/MemPool.h"
 #include "YGUI/YGUIControl.h"
 #include "YGUI/YGUIMenu.h"
 
@@ -12,6 +14,7 @@
 #include <ImageIO.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -54,6 +57,32 @@ PictureSource LoadPicture(CGalleryIO& gallery, CImageIO& images, const Glib::ust
         return ePicture_File;
     memset(&surf, 0, sizeof(surf));
     return images.Load(kMissingPicture, surf) ? ePicture_Missing : ePicture_None;
+}
+
+unsigned char* PoolPicture(const Tovrel::Ondra::tVideoSurf& surf, int maxWidth, int maxHeight,
+                           int& width, int& height, const char* file, int line)
+{
+    width = height = 0;
+    if (!surf.buffer || surf.width == 0 || surf.height == 0 || maxWidth <= 0 || maxHeight <= 0 ||
+        surf.width > 0x7fffffffu / 3 || surf.height > 0x7fffffffu)
+        return nullptr;
+    const size_t sourceRow = (size_t)surf.width * 3;
+    const size_t pitch = surf.pitch >= sourceRow ? surf.pitch : sourceRow;
+    int w = 0, h = 0;
+    PhotoViewer::FitWithin((int)surf.width, (int)surf.height, maxWidth, maxHeight, w, h);
+    unsigned char* pixels = (unsigned char*)MemPoolMalloc((unsigned long)w * h * 3, file, line);
+    if (!pixels)
+        return nullptr;
+    // Nearest source pixel of each target pixel (the picture itself when it fits).
+    for (int y = 0; y < h; ++y) {
+        const unsigned char* row = surf.buffer + (size_t)((uint64_t)y * surf.height / h) * pitch;
+        unsigned char* out = pixels + (size_t)y * w * 3;
+        for (int x = 0; x < w; ++x)
+            memcpy(out + (size_t)x * 3, row + (size_t)((uint64_t)x * surf.width / w) * 3, 3);
+    }
+    width = w;
+    height = h;
+    return pixels;
 }
 
 void ControlRect(YGUIControl* control, int& x, int& y, int& width, int& height)

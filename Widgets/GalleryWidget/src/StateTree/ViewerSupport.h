@@ -39,6 +39,13 @@ enum PictureSource {
 PictureSource LoadPicture(CGalleryIO& gallery, CImageIO& images, const Glib::ustring& path,
                           Tovrel::Ondra::tVideoSurf& surf);
 
+// The decoded picture (3 bytes per pixel, rows `pitch` apart) as a new pool block of 3-byte
+// pixels no larger than maxWidth x maxHeight, recorded under file and line: a larger picture is
+// scaled down to fit (keeping its ratio), never copied whole. Null, with sizes 0, without a
+// picture or a slot.
+unsigned char* PoolPicture(const Tovrel::Ondra::tVideoSurf& surf, int maxWidth, int maxHeight,
+                           int& width, int& height, const char* file, int line);
+
 // A control's place and size; all 0 without a control.
 void ControlRect(YGUIControl* control, int& x, int& y, int& width, int& height);
 
