@@ -145,6 +145,19 @@ TEST_F(VideoScenario, ClosedFromOutsideWhilePlayingStopsTheVideoAndLetsTheDevice
     EXPECT_NE(r.output.find("[VideoPlayer] EXIT()"), std::string::npos);
 }
 
+TEST_F(VideoScenario, ClosedFromOutsideAfterPlayWasPressedOnAnEmptyFileLetsTheDeviceSleep)
+{
+    std::vector<std::string> v = Videos("Data/Test/EmptyQuit", 2);
+    ASSERT_EQ(v.size(), 2u);
+    WriteText(v[0], "");
+    SetTime(v[0], 1700000000);
+    DevsimResult r = Run("video-empty-quit", Params(device + "Data/Test/EmptyQuit/", 0), "video_unplayable_quit.txt");
+    ExpectCleanRun(r);
+    EXPECT_EQ(r.run["closedBy"].asString(), "quit");
+    EXPECT_EQ(Count(r.output, "[VideoPlayer] Playing video..."), 1);
+    EXPECT_TRUE(r.run["inactivity"].asBool());
+}
+
 TEST_F(VideoScenario, AnEmptyVideoFileShowsTheMissingCoverAndCannotBePlayedOrChosen)
 {
     std::vector<std::string> v = Videos("Data/Test/Empty", 2);

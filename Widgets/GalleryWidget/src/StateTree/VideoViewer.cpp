@@ -292,14 +292,15 @@ void VideoViewer::ExitScene()
         POOL_DELETE(mSeekBar);
         mSeekBar = nullptr;
     }
-    // A video still started (the widget closed from outside while it plays) is stopped, and
-    // the device may sleep again.
+    // A video still started (the widget closed from outside while it plays) is stopped.
     if (mCurVideo && mCurVideo->state != 0) {
         if (mCurVideo->handle != kInvalidVideoHndl && mVideoMPI.StopVideo(mCurVideo->handle))
             mCurVideo->handle = kInvalidVideoHndl;
         mCurVideo->state = 0;
-        EnableInactivity(true);
     }
+    // The device may sleep again whatever the viewer's state (play pressed on an unplayable
+    // file switches the timer off and leaves the state stopped).
+    EnableInactivity(true);
     WidgetManager& manager = WidgetManager::sInstance();
     manager.DestroyCanvasLayer(eCLT_YUV);
     mCanvasYUVLayer = nullptr;
