@@ -158,6 +158,38 @@ TEST_F(VideoScenario, ClosedFromOutsideAfterPlayWasPressedOnAnEmptyFileLetsTheDe
     EXPECT_TRUE(r.run["inactivity"].asBool());
 }
 
+TEST_F(VideoScenario, TheTapSoundThatOpenedTheViewerFinishesInsteadOfComingBackAtTheEnd)
+{
+    DevsimResult r = Run("video-tap", Params("", 0), "video_back.txt");
+    ExpectCleanRun(r);
+    // The clip of the tap's sound and the time the back sound started.
+    std::string tapClip;
+    int backMs = -1;
+    for (const auto& started : StartedSounds(lastOut))
+        if (started.second == "SFX_BACK" && backMs < 0)
+            backMs = started.first;
+    std::stringstream log(ReadText(lastOut + "audio.log"));
+    std::string line;
+    int tapEndMs = -1;
+    std::vector<std::string> tapEvents;
+    while (std::getline(log, line)) {
+        std::stringstream words(line);
+        std::string ms, kind, id, path;
+        words >> ms >> kind >> id >> path;
+        if (kind == "start" && tapClip.empty() && path.find("sfx_gallery_select.ogg") != std::string::npos)
+            tapClip = id;
+        if (!tapClip.empty() && id == tapClip) {
+            tapEvents.push_back(kind);
+            if (kind == "end" || kind == "stop")
+                tapEndMs = atoi(ms.c_str());
+        }
+    }
+    ASSERT_FALSE(tapClip.empty()) << ReadText(lastOut + "audio.log");
+    ASSERT_GE(backMs, 0);
+    EXPECT_GE(tapEndMs, 0) << "the tap sound ended";
+    EXPECT_LT(tapEndMs, backMs) << "the tap sound played on top of the back sound";
+}
+
 TEST_F(VideoScenario, AnEmptyVideoFileShowsTheMissingCoverAndCannotBePlayedOrChosen)
 {
     std::vector<std::string> v = Videos("Data/Test/Empty", 2);

@@ -213,8 +213,13 @@ void VideoViewer::EnterScene()
     YGUIMenu::EnterScene();
 
     WidgetManager& manager = WidgetManager::sInstance();
-    if (SoundPlayer* player = manager.GetSoundPlayer())
+    // The sound player's music and voices are held while the viewer is up; the gallery's
+    // own interface sounds (the tap that opened the viewer) finish instead of coming back
+    // when it is left.
+    if (SoundPlayer* player = manager.GetSoundPlayer()) {
         player->pauseAll();
+        AudioData::Instance("")->ResumeOwnSounds();
+    }
 
     const bool offset = mPlatformType == 3 || mPlatformType == 5;
     const int x = offset ? 49 : 0;
