@@ -155,6 +155,20 @@ TEST_F(ViewerScenario, OversizedThumbnailsAndPreviewsAreScaledDownToTheirSlots)
     Shot("next", "viewer_oversized_photo_next.png");
 }
 
+TEST_F(ViewerScenario, TheGridsHintsFollowADeletionAndATurnInTheViewer)
+{
+    std::vector<std::pair<int, int>> sizes(10, {160, 120});
+    std::vector<std::string> p = Photos("Data/Test/Ten", sizes);
+    DevsimResult r = Run("delete-turn", Params(device + "Data/Test/Ten/", 0), "photo_delete_turn.txt");
+    ExpectCleanRun(r);
+    EXPECT_EQ(Count(r.output, "[GalleryMain] Deleting"), 1);
+    // Nine photos fill one portrait page: the help no longer speaks of swiping to more pages.
+    std::vector<std::string> spoken = Sounds("NA_HINT_GALLERY");
+    EXPECT_EQ(std::count(spoken.begin(), spoken.end(), "NA_HINT_GALLERY_PHOTO_TAP"), 1);
+    EXPECT_EQ(std::count(spoken.begin(), spoken.end(), "NA_HINT_GALLERY_PHOTO_SWIPE"), 0)
+        << ::testing::PrintToString(spoken);
+}
+
 // A damaged file and pictures of extreme ratios, with and without the platform's previews.
 class BadPhotos : public ViewerScenario, public ::testing::WithParamInterface<bool> {};
 

@@ -96,9 +96,12 @@ void GalleryMain::EnterScene()
     if (!mMyCanvasRender)
         BaseUtils::Assert("mMyCanvasRender", kStatePath, __LINE__, __PRETTY_FUNCTION__);
 
+    // The count the grid last built its pages and prompts for: loading the page of a new
+    // orientation recounts the items itself.
+    const int counted = mNumItems;
     YGUIMenu::EnterScene();
     InitOrientation();
-    if (mNumItems != GetNumItems())
+    if (counted != GetNumItems() || mNumItems != GetNumItems())
         RecountItems();
     DrawCurPage();
     mPrompts.start();
