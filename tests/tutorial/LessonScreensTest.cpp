@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 namespace {
 
 struct ScreenCase {
@@ -83,4 +86,24 @@ TEST(TutorialScreensReplay, CountingOnAfterAReplayKeepsItsFinishedWait)
     ASSERT_TRUE(run.RunToMarker(3));
     EXPECT_TRUE(MatchesReference(run.Screen(), 320, 240, "tutorial_mf22_replayed_m3.png"));
     CGradeTwoAdditionRegroup::sWaitTimer = -1;
+}
+
+TEST(TutorialScreensThreadedMarkers, ALessonWhoseMarkersComeFromAThreadDrawsEveryStep)
+{
+    // As on a device whose sequencer calls back from its own thread: the lesson still acts on
+    // every step and ends on the same screen.
+    CGradeTwoAdditionRegroup::sWaitTimer = -1;
+    host::SetSequencerMarkerThread(true);
+    {
+        TestDevice device;
+        InProcessRun run(Record(2, 47, 25, 72), device);
+        ASSERT_TRUE(run.RunToEnd());
+        // Markers handed over at the narration's end may still be on their way.
+        for (int i = 0; i < 50; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            run.Frame();
+        }
+        EXPECT_TRUE(MatchesReference(run.Screen(), 320, 240, "tutorial_mf21_end.png"));
+    }
+    host::SetSequencerMarkerThread(false);
 }
