@@ -66,7 +66,11 @@ INSTANTIATE_TEST_SUITE_P(
         ScreenCase{"mf41_one", Record(8, 7, 1, 7), {}},
         ScreenCase{"mf41_twelve", Record(8, 24, 2, 12), {16, 17}},
         ScreenCase{"mf42", Record(9, 42, 6, 7), {0, 3}},
-        ScreenCase{"mf42_small", Record(9, 6, 6, 1), {}}),
+        ScreenCase{"mf42_small", Record(9, 6, 6, 1), {}},
+        // The largest records the lessons accept.
+        ScreenCase{"mf32_top", Record(7, 11, 12, 132), {}},
+        ScreenCase{"mf32_twelve", Record(7, 12, 12, 144), {}},
+        ScreenCase{"mf41_top", Record(8, 25, 5, 5), {}}),
     [](const ::testing::TestParamInfo<ScreenCase>& info) { return std::string(info.param.name); });
 
 TEST(TutorialScreensReplay, CountingOnAfterAReplayKeepsItsFinishedWait)
