@@ -111,3 +111,18 @@ TEST(TutorialScreensThreadedMarkers, ALessonWhoseMarkersComeFromAThreadDrawsEver
     }
     host::SetSequencerMarkerThread(false);
 }
+
+TEST(TutorialScreensRefused, ASubtractionThatWouldSplitATenIsRefusedByMF23)
+{
+    // 47 - 19 needs a ten split (the regrouping lesson's work): the record is out of MF_2_3's
+    // range, so the lesson leaves on its first update without drawing rods or removals.
+    TestDevice device;
+    testing::internal::CaptureStdout();
+    InProcessRun run(Record(4, 47, 19, 28), device);
+    for (int i = 0; i < 600 && !run.Popped(); ++i)
+        run.Frame();
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(run.Popped());
+    EXPECT_NE(out.find("MF_2_3 was provided operands that are out of range: x=47,y=19"), std::string::npos) << out;
+    EXPECT_TRUE(MatchesReference(run.Screen(), 320, 240, "tutorial_mf23_refused.png"));
+}
