@@ -32,6 +32,17 @@ protected:
         }
         return paths;
     }
+
+    // Two copies of the device's videos, the newest of them emptied (a 0-byte file).
+    std::vector<std::string> VideosWithAnEmptyFirst(const std::string& rel)
+    {
+        std::vector<std::string> v = Videos(rel, 2);
+        if (v.size() == 2) {
+            WriteText(v[0], "");
+            SetTime(v[0], 1700000000);
+        }
+        return v;
+    }
 };
 
 TEST_F(VideoScenario, OversizedThumbnailsAndCoversAreScaledDownToTheirSlots)
@@ -147,10 +158,8 @@ TEST_F(VideoScenario, ClosedFromOutsideWhilePlayingStopsTheVideoAndLetsTheDevice
 
 TEST_F(VideoScenario, ClosedFromOutsideAfterPlayWasPressedOnAnEmptyFileLetsTheDeviceSleep)
 {
-    std::vector<std::string> v = Videos("Data/Test/EmptyQuit", 2);
+    std::vector<std::string> v = VideosWithAnEmptyFirst("Data/Test/EmptyQuit");
     ASSERT_EQ(v.size(), 2u);
-    WriteText(v[0], "");
-    SetTime(v[0], 1700000000);
     DevsimResult r = Run("video-empty-quit", Params(device + "Data/Test/EmptyQuit/", 0), "video_unplayable_quit.txt");
     ExpectCleanRun(r);
     EXPECT_EQ(r.run["closedBy"].asString(), "quit");
@@ -192,10 +201,8 @@ TEST_F(VideoScenario, TheTapSoundThatOpenedTheViewerFinishesInsteadOfComingBackA
 
 TEST_F(VideoScenario, AnEmptyVideoFileShowsTheMissingCoverAndCannotBePlayedOrChosen)
 {
-    std::vector<std::string> v = Videos("Data/Test/Empty", 2);
+    std::vector<std::string> v = VideosWithAnEmptyFirst("Data/Test/Empty");
     ASSERT_EQ(v.size(), 2u);
-    WriteText(v[0], "");
-    SetTime(v[0], 1700000000);
     DevsimResult r = Run("video-empty", Params(device + "Data/Test/Empty/", 1), "video_unplayable.txt");
     ExpectCleanRun(r);
     EXPECT_EQ(Sounds("SFX_"), std::vector<std::string>({"SFX_GALLERY_SELECT", "SFX_GALLERY_SWIPE", "SFX_BACK",
