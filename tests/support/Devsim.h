@@ -35,7 +35,8 @@ private:
     std::string mPath;
 };
 
-// Copies a folder tree (files and folders; links are followed); false when something failed.
+// Copies a folder tree (files and folders; links are followed; the platform's ".thumbs" picture
+// caches are left out); false when something failed.
 bool CopyTree(const std::string& from, const std::string& to);
 // Copies the bundled sample device (sim/device) to the folder `to`, with the relative title
 // paths of its device.json made absolute so that they still name the source tree's titles.
