@@ -430,78 +430,19 @@ void PhotoViewer::NotifyEventYGUI(ENotifyEventType type, void* message, void* co
     if (type != eNET_InputMessage || !message)
         return;
     const YGUIMessage& msg = *static_cast<const YGUIMessage*>(message);
-
-    switch (msg.type) {
-    case eYGUIMsg_Key:
-        if (msg.key == eYGUIKey_Back2 || msg.key == eYGUIKey_Back) {
-            PlaySound("SFX_BACK");
-            PrepareOut("back");
-        } else if (msg.key == eYGUIKey_Help) {
-            mPrompts.startAll();
-        } else if (msg.key == mNextKey) {
-            if (!mScrolling) {
-                mPrompts.stop();
-                mDrag.offset = 0;
-                if (mCurPhoto && mCurPhoto->next)
-                    StartScrollAnim(eGPh_Next, true, true, kKeySpeed);
-                else
-                    StartScrollAnim(eGPh_BounceLast, true, false, kKeySpeed);
-            }
-        } else if (msg.key == mPrevKey) {
-            if (!mScrolling) {
-                mPrompts.stop();
-                mDrag.offset = 0;
-                if (mCurPhoto && mCurPhoto->previous)
-                    StartScrollAnim(eGPh_Previous, false, true, kKeySpeed);
-                else
-                    StartScrollAnim(eGPh_BounceFirst, false, false, kKeySpeed);
-            }
-        }
-        break;
-
-    case eYGUIMsg_PenDown: {
-        YGUIControl* pressed = static_cast<YGUIControl*>(control);
-        if (pressed && !mScrolling) {
-            mPressed.Press(pressed->GetName(), *this);
-        } else {
-            StartDrag(msg);
-        }
-        break;
-    }
-
-    case eYGUIMsg_PenHeld:
-        if (mDrag.active)
-            DoDrag(msg);
-        mPressed.FollowPen(msg.x, msg.y);
-        break;
-
-    case eYGUIMsg_PenUp:
-        if (mDrag.active)
-            EndDrag(msg);
-        if (mPressed.name == "back" || mPressed.name == "select_no") {
-            mPrompts.stop();
-            PlaySound(mPressed.name == "back" ? "SFX_BACK" : "SFX_REJECT");
-            PrepareOut("back");
-            mPressed.name.clear();
-        } else if (mPressed.name == "delete") {
-            mPrompts.stop();
-            PlaySound("SFX_TRASH");
-            TrashCurPhoto();
-            mPressed.name.clear();
-        } else if (mPressed.name == "select_ok") {
-            mPrompts.stop();
-            if (mCurPhoto && !mCurPhoto->corrupt) {
-                PlaySound("SFX_CONFIRM");
-                SelectCurPhoto();
-            } else {
-                mPressed.name.clear();
-            }
-        }
-        break;
-
-    default:
-        break;
-    }
+    viewer::BrowseInput in{*this, mPrompts, mDrag, mPressed, mScrolling,
+                           msg.type == eYGUIMsg_Key && (msg.key == mNextKey),
+                           msg.type == eYGUIMsg_Key && (msg.key == mPrevKey),
+                           mCurPhoto && mCurPhoto->next, mCurPhoto && mCurPhoto->previous, mCurPhoto && !mCurPhoto->corrupt, kKeySpeed,
+                           [this](int kind, bool overshoot, bool withSound, float speed) {
+                               StartScrollAnim((tGalleryPhoto)kind, overshoot, withSound, speed);
+                           },
+                           [this](const YGUIMessage& m) { StartDrag(m); },
+                           [this](const YGUIMessage& m) { DoDrag(m); },
+                           [this](const YGUIMessage& m) { EndDrag(m); },
+                           [this] { TrashCurPhoto(); },
+                           [this] { SelectCurPhoto(); }};
+    viewer::DealBrowseInput(msg, static_cast<YGUIControl*>(control), in);
 }
 
 // ---- dragging and scrolling -----------------------------------------------------------------

@@ -321,78 +321,19 @@ void StoryViewer::NotifyEventYGUI(ENotifyEventType type, void* message, void* co
     if (type != eNET_InputMessage || !message)
         return;
     const YGUIMessage& msg = *static_cast<const YGUIMessage*>(message);
-
-    switch (msg.type) {
-    case eYGUIMsg_Key:
-        if (msg.key == eYGUIKey_Back2 || msg.key == eYGUIKey_Back) {
-            PlaySound("SFX_BACK");
-            PrepareOut("back");
-        } else if (msg.key == eYGUIKey_Help) {
-            mPrompts.startAll();
-        } else if (msg.key == eYGUIKey_NextPage || msg.key == eYGUIKey_Right) {
-            if (!mScrolling) {
-                mPrompts.stop();
-                mDrag.offset = 0;
-                if (mCurStory && mCurStory->next)
-                    StartScrollAnim(eGSt_Next, true, true, kKeySpeed);
-                else
-                    StartScrollAnim(eGSt_BounceLast, true, false, kKeySpeed);
-            }
-        } else if (msg.key == eYGUIKey_PrevPage || msg.key == eYGUIKey_Left) {
-            if (!mScrolling) {
-                mPrompts.stop();
-                mDrag.offset = 0;
-                if (mCurStory && mCurStory->previous)
-                    StartScrollAnim(eGSt_Previous, false, true, kKeySpeed);
-                else
-                    StartScrollAnim(eGSt_BounceFirst, false, false, kKeySpeed);
-            }
-        }
-        break;
-
-    case eYGUIMsg_PenDown: {
-        YGUIControl* pressed = static_cast<YGUIControl*>(control);
-        if (pressed && !mScrolling) {
-            mPressed.Press(pressed->GetName(), *this);
-        } else {
-            StartDrag(msg);
-        }
-        break;
-    }
-
-    case eYGUIMsg_PenHeld:
-        if (mDrag.active)
-            DoDrag(msg);
-        mPressed.FollowPen(msg.x, msg.y);
-        break;
-
-    case eYGUIMsg_PenUp:
-        if (mDrag.active)
-            EndDrag(msg);
-        if (mPressed.name == "back" || mPressed.name == "select_no") {
-            mPrompts.stop();
-            PlaySound(mPressed.name == "back" ? "SFX_BACK" : "SFX_REJECT");
-            PrepareOut("back");
-            mPressed.name.clear();
-        } else if (mPressed.name == "delete") {
-            mPrompts.stop();
-            PlaySound("SFX_TRASH");
-            DeleteCurStory();
-            mPressed.name.clear();
-        } else if (mPressed.name == "select_ok") {
-            mPrompts.stop();
-            if (mCurStory && !mCurStory->corrupt) {
-                PlaySound("SFX_CONFIRM");
-                SelectCurStory();
-            } else {
-                mPressed.name.clear();
-            }
-        }
-        break;
-
-    default:
-        break;
-    }
+    viewer::BrowseInput in{*this, mPrompts, mDrag, mPressed, mScrolling,
+                           msg.type == eYGUIMsg_Key && (msg.key == eYGUIKey_NextPage || msg.key == eYGUIKey_Right),
+                           msg.type == eYGUIMsg_Key && (msg.key == eYGUIKey_PrevPage || msg.key == eYGUIKey_Left),
+                           mCurStory && mCurStory->next, mCurStory && mCurStory->previous, mCurStory && !mCurStory->corrupt, kKeySpeed,
+                           [this](int kind, bool overshoot, bool withSound, float speed) {
+                               StartScrollAnim((tGalleryStory)kind, overshoot, withSound, speed);
+                           },
+                           [this](const YGUIMessage& m) { StartDrag(m); },
+                           [this](const YGUIMessage& m) { DoDrag(m); },
+                           [this](const YGUIMessage& m) { EndDrag(m); },
+                           [this] { DeleteCurStory(); },
+                           [this] { SelectCurStory(); }};
+    viewer::DealBrowseInput(msg, static_cast<YGUIControl*>(control), in);
 }
 
 // ---- dragging and scrolling -----------------------------------------------------------------

@@ -85,6 +85,78 @@ unsigned char* PoolPicture(const Tovrel::Ondra::tVideoSurf& surf, int maxWidth, 
     return pixels;
 }
 
+void DealBrowseInput(const YGUIMessage& msg, YGUIControl* control, BrowseInput& in)
+{
+    switch (msg.type) {
+    case eYGUIMsg_Key:
+        if (msg.key == eYGUIKey_Back2 || msg.key == eYGUIKey_Back) {
+            PlaySound("SFX_BACK");
+            in.page.PrepareOut("back");
+        } else if (msg.key == eYGUIKey_Help) {
+            in.prompts.startAll();
+        } else if (in.nextKey) {
+            if (!in.scrolling) {
+                in.prompts.stop();
+                in.drag.offset = 0;
+                if (in.hasNext)
+                    in.scroll(eScroll_Next, true, true, in.keySpeed);
+                else
+                    in.scroll(eScroll_BounceLast, true, false, in.keySpeed);
+            }
+        } else if (in.previousKey) {
+            if (!in.scrolling) {
+                in.prompts.stop();
+                in.drag.offset = 0;
+                if (in.hasPrevious)
+                    in.scroll(eScroll_Previous, false, true, in.keySpeed);
+                else
+                    in.scroll(eScroll_BounceFirst, false, false, in.keySpeed);
+            }
+        }
+        break;
+
+    case eYGUIMsg_PenDown:
+        if (control && !in.scrolling)
+            in.pressed.Press(control->GetName(), in.page);
+        else
+            in.startDrag(msg);
+        break;
+
+    case eYGUIMsg_PenHeld:
+        if (in.drag.active)
+            in.doDrag(msg);
+        in.pressed.FollowPen(msg.x, msg.y);
+        break;
+
+    case eYGUIMsg_PenUp:
+        if (in.drag.active)
+            in.endDrag(msg);
+        if (in.pressed.name == "back" || in.pressed.name == "select_no") {
+            in.prompts.stop();
+            PlaySound(in.pressed.name == "back" ? "SFX_BACK" : "SFX_REJECT");
+            in.page.PrepareOut("back");
+            in.pressed.name.clear();
+        } else if (in.pressed.name == "delete") {
+            in.prompts.stop();
+            PlaySound("SFX_TRASH");
+            in.trash();
+            in.pressed.name.clear();
+        } else if (in.pressed.name == "select_ok") {
+            in.prompts.stop();
+            if (in.selectable) {
+                PlaySound("SFX_CONFIRM");
+                in.select();
+            } else {
+                in.pressed.name.clear();
+            }
+        }
+        break;
+
+    default:
+        break;
+    }
+}
+
 void ControlRect(YGUIControl* control, int& x, int& y, int& width, int& height)
 {
     x = control ? control->GetPositionX() : 0;
