@@ -409,11 +409,7 @@ void PhotoViewer::Out(std::string /*target*/)
 
 void PhotoViewer::SelectCurPhoto()
 {
-    // "filename" is emptied first; the keys are written when there is a photo.
-    State()->SelectItem(mCurPhoto ? mCurPhoto->index : -1);
-    mKernel.TaskSleep(700);
-    WidgetManager::sInstance().SetGameFinished(1);
-    mPressed.name.clear();
+    viewer::SelectAndFinish(*State(), mCurPhoto ? mCurPhoto->index : -1, mKernel, mPressed);
 }
 
 void PhotoViewer::TrashCurPhoto()

@@ -301,10 +301,7 @@ void StoryViewer::Out(std::string /*target*/)
 
 void StoryViewer::SelectCurStory()
 {
-    State()->SelectItem(mCurStory ? mCurStory->index : -1);
-    mKernel.TaskSleep(700);
-    WidgetManager::sInstance().SetGameFinished(1);
-    mPressed.name.clear();
+    viewer::SelectAndFinish(*State(), mCurStory ? mCurStory->index : -1, mKernel, mPressed);
 }
 
 void StoryViewer::DeleteCurStory()

@@ -5,6 +5,7 @@
 #include "HowToPlay.h"
 #include "QZ/AudioData.h"
 #include "ScrollAnimation.h"
+#include "WidgetManager.h"
 
 #include "Base/MemPool.h"
 #include "YGUI/YGUIControl.h"
@@ -155,6 +156,15 @@ void DealBrowseInput(const YGUIMessage& msg, YGUIControl* control, BrowseInput& 
     default:
         break;
     }
+}
+
+void SelectAndFinish(GalleryState& state, int index, Tovrel::Ondra::CKernelMPI& kernel, PressedButton& pressed)
+{
+    // "filename" is emptied first; the keys are written when there is an item.
+    state.SelectItem(index);
+    kernel.TaskSleep(700);
+    WidgetManager::sInstance().SetGameFinished(1);
+    pressed.name.clear();
 }
 
 void ControlRect(YGUIControl* control, int& x, int& y, int& width, int& height)

@@ -141,6 +141,10 @@ struct BrowseInput {
 };
 void DealBrowseInput(const YGUIMessage& msg, YGUIControl* control, BrowseInput& in);
 
+// Chooses the item at `index` (-1: none) as the widget's answer, waits the 700 milliseconds
+// before a selection ends the widget, ends it and forgets the pressed button.
+void SelectAndFinish(GalleryState& state, int index, Tovrel::Ondra::CKernelMPI& kernel, PressedButton& pressed);
+
 // Hands the item's file to the delete pop-up and shows it over the viewer.
 void AskToDelete(GalleryState& state, const Glib::ustring& path);
 // Takes the gallery state's word that the delete pop-up removed items (clearing it); false
