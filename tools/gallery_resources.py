@@ -310,13 +310,16 @@ def missing_icon():
 
 
 def missing_cover():
-    w, h = 160, 120
+    # A full screen, like the previews and covers it stands in for.
+    w, h, k = 320, 240, 2
     c = Canvas(w, h, (34, 40, 56, 255))
-    c.rounded(30, 20, 130, 92, 8, fill=(70, 80, 100, 255))
-    c.polygon([(40, 84), (66, 52), (84, 72), (98, 60), (120, 84)], (130, 140, 160, 255))
-    c.ellipse(102, 30, 116, 44, fill=(250, 210, 80, 255))
-    c.line([(60, 18), (76, 50), (66, 62), (82, 96)], (34, 40, 56, 255), 3)   # the crack
-    c.text((w / 2, 108), "?", 14, (200, 205, 215, 255))
+    c.rounded(30 * k, 20 * k, 130 * k, 92 * k, 8 * k, fill=(70, 80, 100, 255))
+    c.polygon([(40 * k, 84 * k), (66 * k, 52 * k), (84 * k, 72 * k), (98 * k, 60 * k), (120 * k, 84 * k)],
+              (130, 140, 160, 255))
+    c.ellipse(102 * k, 30 * k, 116 * k, 44 * k, fill=(250, 210, 80, 255))
+    c.line([(60 * k, 18 * k), (76 * k, 50 * k), (66 * k, 62 * k), (82 * k, 96 * k)], (34, 40, 56, 255),
+           3 * k)   # the crack
+    c.text((w / 2, 108 * k), "?", 14 * k, (200, 205, 215, 255))
     return c.result().convert("RGB")
 
 
@@ -540,16 +543,16 @@ def empty_page(portrait):
 # The photo, story and video viewers. The photo and story slots are whole pages side by side, so
 # that a move of one page width (340 for stories: the slots stand 20 pixels apart) brings the
 # neighbour exactly where the current picture was. The video viewer shows covers (CGalleryIO's
-# covers fit 160 x 120) on an opaque background that hides the video plane while no video plays;
-# its cover slots stand one screen width apart too, the current one near the left edge so that
-# a drag has the same give either way.
-CGALLERY_PREVIEW = (200, 150)   # CGalleryIO's preview and cover boxes
-CGALLERY_COVER = (160, 120)
+# covers fit the screen, 320 x 240) on an opaque background that hides the video plane while no
+# video plays; its cover slots are whole screens side by side too, with the play button, the
+# seek bar and the buttons over the current cover.
+CGALLERY_PREVIEW = (320, 240)   # CGalleryIO's preview and cover boxes
+CGALLERY_COVER = (320, 240)
 PLAY = 64                       # the video viewer's play / pause button
 SEEK_X, SEEK_Y, SEEK_W, SEEK_H = 8, 174, 256, 12
 MARKER_W, MARKER_H = 16, 22
 PLATE_X, PLATE_Y, PLATE_W, PLATE_H = SEEK_X + SEEK_W + 6, SEEK_Y - 4, 44, 20   # under the label
-COVER_X, COVER_Y = 8, 36
+COVER_X, COVER_Y = 0, 0
 PROGRESS_DIR = ("UI", "UITextureOutOfPage", "progress_bar")
 
 
@@ -693,9 +696,10 @@ def video_page(select):
     page.add("Image", "time_plate", PLATE_X, PLATE_Y, PLATE_W, PLATE_H,
              NormalBackground="Zuno_video_viewer_time_plate")
     page.add("Label", "text_time", PLATE_X - 6, PLATE_Y - 13, PLATE_W, PLATE_H, Content="00:00")
-    # The play button stands beside the cover; while a video plays it is dimmed over it.
-    px = COVER_X + cw + (w - COVER_X - cw - PLAY) // 2
-    py = COVER_Y + (ch - PLAY) // 2
+    # The play button stands in the middle of the cover, above the seek bar; while a video
+    # plays it is dimmed over it.
+    px = (w - PLAY) // 2
+    py = (SEEK_Y - PLAY) // 2
     dim = [("in", [key(0.0, opacity=0.0), key(IN_TIME)]),
            ("out", [key(0.0), key(OUT_TIME, opacity=0.0)]),
            ("playStart", [key(0.0), key(0.25, opacity=0.6)]),

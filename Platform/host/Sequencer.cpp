@@ -6,9 +6,12 @@
 #include "HostControl.h"
 #include "TutorialHost.h"
 
+#include <atomic>
+#include <condition_variable>
 #include <cstdio>
 #include <deque>
 #include <mutex>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -20,6 +23,7 @@ std::mutex gLogMutex;
 std::vector<std::string> gLog;
 int gMarkers = 0;
 bool gFinisherAdded = false;
+std::atomic<bool> gMarkerThread(false);
 
 void WriteLog(const std::string& outputDir)
 {
@@ -79,6 +83,53 @@ struct CSequencer::Impl {
     int hook = 0;
     CAudioMPI audio;
 
+    // Markers delivered from a thread of their own (host::SetSequencerMarkerThread).
+    struct Delivery {
+        tSequencerCallback callback;
+        const void* arg;
+        unsigned generation;
+    };
+    bool threaded = gMarkerThread.load();
+    std::thread deliverer;
+    std::mutex deliveryMutex;
+    std::condition_variable deliveryWake;
+    std::deque<Delivery> deliveries;
+    std::atomic<unsigned> liveGeneration{0};
+    bool quit = false;
+
+    void Deliver()
+    {
+        std::unique_lock<std::mutex> lock(deliveryMutex);
+        for (;;) {
+            deliveryWake.wait(lock, [this] { return quit || !deliveries.empty(); });
+            if (deliveries.empty()) return;
+            Delivery d = deliveries.front();
+            deliveries.pop_front();
+            lock.unlock();
+            if (d.callback && d.generation == liveGeneration.load()) d.callback(d.arg);
+            lock.lock();
+        }
+    }
+
+    void Hand(tSequencerCallback callback, const void* arg)
+    {
+        std::lock_guard<std::mutex> lock(deliveryMutex);
+        if (!deliverer.joinable()) deliverer = std::thread(&Impl::Deliver, this);
+        deliveries.push_back({callback, arg, generation});
+        deliveryWake.notify_one();
+    }
+
+    void EndDeliveries()
+    {
+        {
+            std::lock_guard<std::mutex> lock(deliveryMutex);
+            deliveries.clear();
+            quit = true;
+            deliveryWake.notify_one();
+        }
+        if (deliverer.joinable()) deliverer.join();
+    }
+
     static void ClockHook(uint32_t now, void* context) { static_cast<Impl*>(context)->Advance(now); }
 
     void Advance(uint32_t now)
@@ -100,6 +151,10 @@ struct CSequencer::Impl {
                 {
                     std::lock_guard<std::mutex> lock(gLogMutex);
                     ++gMarkers;
+                }
+                if (threaded) {
+                    Hand(callback, arg);
+                    continue;
                 }
                 unsigned before = generation;
                 if (callback) callback(arg);
@@ -151,6 +206,11 @@ struct CSequencer::Impl {
         queue.clear();
         playing = false;
         ++generation;
+        liveGeneration.store(generation);
+        if (threaded) {
+            std::lock_guard<std::mutex> lock(deliveryMutex);
+            deliveries.clear();
+        }
         if (logAlways || wasPlaying || dropped) Log(host::Now(), "stop " + std::to_string(dropped));
     }
 };
@@ -163,6 +223,7 @@ CSequencer::CSequencer() : mImpl(new Impl)
 CSequencer::~CSequencer()
 {
     mImpl->Stop(false);
+    mImpl->EndDeliveries();
     host::RemoveClockHook(mImpl->hook);
     delete mImpl;
 }
@@ -221,6 +282,11 @@ void ClearSequencerLog()
     std::lock_guard<std::mutex> lock(gLogMutex);
     gLog.clear();
     gMarkers = 0;
+}
+
+void SetSequencerMarkerThread(bool on)
+{
+    gMarkerThread.store(on);
 }
 
 int SequencerMarkers()

@@ -16,6 +16,11 @@ namespace host {
 std::vector<std::string> SequencerLog();
 void ClearSequencerLog();
 int SequencerMarkers();      // markers whose callbacks ran since the last clear
+// With true, sequencers made afterwards call their markers' callbacks from a thread of their
+// own, as a device's sequencer may, instead of on the thread that moves the clock: the marker
+// is handed over when it is reached and the queue goes on without waiting for the callback.
+// Stop drops markers not yet delivered; the sequencer's destructor waits for the one running.
+void SetSequencerMarkerThread(bool on);
 
 // ---- activity log ------------------------------------------------------------------------
 // The lines CLogFile::Append wrote in this process since the last clear ("<ms> <text>").

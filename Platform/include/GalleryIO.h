@@ -40,7 +40,7 @@
 // The companion folders ("Thumb", "Cover", ".thumbs") are used only where they are folders
 // inside the item's folder: one that is a link to another folder is never read, written or
 // emptied. A companion that is itself a link loses the link when the item is removed.
-// The sizes keep what the gallery copies into its 2 MiB pool small: it holds three pages of
+// Previews and covers are full-screen pictures; the gallery's 2 MiB pool holds three pages of
 // thumbnails, three previews in two scaled copies each, or three covers at once.
 #pragma once
 #include <vector>
@@ -57,10 +57,10 @@ class CGalleryIO {
 public:
     static const int kThumbnailSize = 68;
     static const int kLargeThumbnailSize = 80;
-    static const int kPreviewMaxWidth = 200;
-    static const int kPreviewMaxHeight = 150;
-    static const int kCoverMaxWidth = 160;
-    static const int kCoverMaxHeight = 120;
+    static const int kPreviewMaxWidth = 320;
+    static const int kPreviewMaxHeight = 240;
+    static const int kCoverMaxWidth = 320;
+    static const int kCoverMaxHeight = 240;
 
     CGalleryIO();
     ~CGalleryIO();

@@ -87,6 +87,30 @@ TEST_F(DeletePopUpTest, KeepsItemsTheServiceDidNotRemove)
     EXPECT_NE(out.find("Failed to delete \"" + notMedia + "\""), std::string::npos) << out;
 }
 
+// The items-deleted flag tells the covered scene to step back: only a removal sets it.
+TEST_F(DeletePopUpTest, SetsTheItemsDeletedFlagOnlyWhenSomethingWasRemoved)
+{
+    const std::string notMedia = device.root() + "Data/Shared/Photos/notes.txt";
+    WriteText(notMedia, "text");
+    struct Case {
+        std::vector<Glib::ustring> listed, queued;
+        bool flag;
+    } cases[] = {
+        {{notMedia}, {notMedia}, false},                         // the removal failed
+        {{photos[0]}, {photos[1]}, false},                       // nothing listed was queued
+        {{notMedia, photos[2]}, {notMedia, photos[2]}, true},    // one of two removed
+    };
+    for (const Case& c : cases) {
+        state->mItemsDeleted = false;
+        state->mContentList = c.listed;
+        popUp->SetDeleteQueue(c.queued);
+        testing::internal::CaptureStdout();
+        popUp->DeleteItems();
+        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(state->mItemsDeleted, c.flag) << c.queued[0];
+    }
+}
+
 TEST_F(DeletePopUpTest, SceneTableIgnoresIdsOutsideIt)
 {
     state->PushScene((tGalleryScene)10, eRA_None);

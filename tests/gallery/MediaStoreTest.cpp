@@ -130,10 +130,11 @@ TEST_F(ArchiveTest, ListsFilesRelativeToTheFolderListed)
     EXPECT_TRUE(archive.GetAllFileNameInPath(dir, "", flat, 0));
     EXPECT_EQ(flat, std::vector<std::string>({"a.jpg"}));
 
-    // Names held before the call keep their folders; the sub-folder's file keeps its own.
-    std::vector<std::string> deep = {"/keep/x.jpg"};
+    // Names held before the call are cut to their file names; the sub-folder's file keeps
+    // its folder below the one listed.
+    std::vector<std::string> deep = {"/keep/x.jpg", "y.jpg"};
     EXPECT_TRUE(archive.GetAllFileNameInPath(dir, "*.jpg", deep, 1));
-    EXPECT_EQ(deep, std::vector<std::string>({"/keep/x.jpg", "a.jpg", "s/b.jpg"}));
+    EXPECT_EQ(deep, std::vector<std::string>({"x.jpg", "y.jpg", "a.jpg", "s/b.jpg"}));
 }
 
 TEST_F(ArchiveTest, EmptyFolderListsNothing)

@@ -90,7 +90,8 @@ inline void ExpectCleanRun(const DevsimResult& r)
     ASSERT_TRUE(r.hasRun) << r.output;
     EXPECT_EQ(r.exitCode, 0) << r.output;
     const KRT::Value& pool = r.run["pool"];
-    EXPECT_LE(pool["peak"].asInt64(), 0x200000) << "pool peak";
+    // The gallery's 2 MiB pool with at least 15 % of it to spare.
+    EXPECT_LE(pool["peak"].asInt64(), 0x200000 * 85 / 100) << "pool peak";
     EXPECT_EQ(pool["refused"].asInt64(), 0) << r.output;
     EXPECT_EQ(r.run["leaks"].size(), 0u) << r.output;
     EXPECT_TRUE(r.run["exception"].isNull()) << r.output;

@@ -273,8 +273,8 @@ TEST_F(GalleryIOTest, PreviewFitsTheBoxAndIsNeverEnlarged)
     struct Case {
         const char* fixture;
         unsigned width, height;
-    } cases[] = {{"gradient_1600x1200.jpg", 200, 150},
-                 {"bands_portrait_90x300.jpg", 45, 150},
+    } cases[] = {{"gradient_1600x1200.jpg", 320, 240},
+                 {"bands_portrait_90x300.jpg", 72, 240},
                  {"quadrants.png", 64, 48}};
     for (const Case& c : cases) {
         const std::string item = mRoot + "/media/" + c.fixture;

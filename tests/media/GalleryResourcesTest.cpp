@@ -268,7 +268,7 @@ TEST(GalleryResources, PicturesTheGalleryNamesExist)
     struct Case {
         const char* file;
         unsigned width, height;
-    } jpegs[] = {{"Zuno_gallery_icon_missing.jpg", 68, 68}, {"coverMissing.jpg", 160, 120}};
+    } jpegs[] = {{"Zuno_gallery_icon_missing.jpg", 68, 68}, {"coverMissing.jpg", 320, 240}};
     CImageIO io;
     for (const Case& c : jpegs) {
         Tovrel::Ondra::tVideoSurf s = {};

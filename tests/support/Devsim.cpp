@@ -143,6 +143,9 @@ bool CopyTree(const std::string& from, const std::string& to)
         while (struct dirent* e = readdir(d)) {
             std::string name = e->d_name;
             if (name == "." || name == "..") continue;
+            // The platform's picture caches (ignored files a demo run leaves in the sample
+            // device) are made again from the items, so no copy depends on earlier runs.
+            if (name == ".thumbs") continue;
             ok = CopyTree(from + "/" + name, to + "/" + name) && ok;
         }
         closedir(d);

@@ -38,7 +38,8 @@ private:
     std::string mPath;
 };
 
-// Copies a folder tree (files and folders; links are followed); false when something failed.
+// Copies a folder tree (files and folders; links are followed; the platform's ".thumbs" picture
+// caches are left out); false when something failed.
 bool CopyTree(const std::string& from, const std::string& to);
 // Copies the bundled sample device (sim/device) to the folder `to`, titles installed in it
 // included; title paths of its device.json that lead out of it ("../") are made absolute so

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 namespace {
 
 // Opens the layout of the base to the tests.
@@ -30,6 +32,8 @@ class StepProbe : public CGradeOneAddition {
 public:
     explicit StepProbe(const tEnglishMathFactsTutorialData& d) : CGradeOneAddition(d) {}
     using CMathFactsBase::SetStep;
+    using CMathFactsBase::ReadStep;
+    using CMathFactsBase::AdvanceStep;
 };
 
 int Count(const std::string& text, const std::string& what)
@@ -234,4 +238,19 @@ TEST(TutorialLessonBase, AMarkerOnAStepWithoutActionMovesOnOnceTheStepWasSeen)
     EXPECT_EQ(lesson.GetStep(), 11);
     lesson.Update();
     EXPECT_EQ(lesson.GetStep(), 12);
+}
+
+TEST(TutorialLessonBase, AMarkerFromAnotherThreadWhileAStepIsActedOnIsNotLost)
+{
+    TestDevice device;
+    UseTestDevice(device);
+    StepProbe lesson(Record(0, 3, 4, 7));
+    lesson.Enter();
+    lesson.SetStep(1);
+    const Tovrel::Ondra::S32 acted = lesson.ReadStep();
+    ASSERT_EQ(acted, 1);
+    // The sequencer's own thread reaches the next marker while the lesson draws step 1.
+    std::thread([&lesson] { AudioCallback(&lesson); }).join();
+    lesson.AdvanceStep(acted);
+    EXPECT_EQ(lesson.GetStep(), 3);
 }

@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 namespace {
 
 struct ScreenCase {
@@ -63,7 +66,11 @@ INSTANTIATE_TEST_SUITE_P(
         ScreenCase{"mf41_one", Record(8, 7, 1, 7), {}},
         ScreenCase{"mf41_twelve", Record(8, 24, 2, 12), {16, 17}},
         ScreenCase{"mf42", Record(9, 42, 6, 7), {0, 3}},
-        ScreenCase{"mf42_small", Record(9, 6, 6, 1), {}}),
+        ScreenCase{"mf42_small", Record(9, 6, 6, 1), {}},
+        // The largest records the lessons accept.
+        ScreenCase{"mf32_top", Record(7, 11, 12, 132), {}},
+        ScreenCase{"mf32_twelve", Record(7, 12, 12, 144), {}},
+        ScreenCase{"mf41_top", Record(8, 25, 5, 5), {}}),
     [](const ::testing::TestParamInfo<ScreenCase>& info) { return std::string(info.param.name); });
 
 TEST(TutorialScreensReplay, CountingOnAfterAReplayKeepsItsFinishedWait)
@@ -83,4 +90,39 @@ TEST(TutorialScreensReplay, CountingOnAfterAReplayKeepsItsFinishedWait)
     ASSERT_TRUE(run.RunToMarker(3));
     EXPECT_TRUE(MatchesReference(run.Screen(), 320, 240, "tutorial_mf22_replayed_m3.png"));
     CGradeTwoAdditionRegroup::sWaitTimer = -1;
+}
+
+TEST(TutorialScreensThreadedMarkers, ALessonWhoseMarkersComeFromAThreadDrawsEveryStep)
+{
+    // As on a device whose sequencer calls back from its own thread: the lesson still acts on
+    // every step and ends on the same screen.
+    CGradeTwoAdditionRegroup::sWaitTimer = -1;
+    host::SetSequencerMarkerThread(true);
+    {
+        TestDevice device;
+        InProcessRun run(Record(2, 47, 25, 72), device);
+        ASSERT_TRUE(run.RunToEnd());
+        // Markers handed over at the narration's end may still be on their way.
+        for (int i = 0; i < 50; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            run.Frame();
+        }
+        EXPECT_TRUE(MatchesReference(run.Screen(), 320, 240, "tutorial_mf21_end.png"));
+    }
+    host::SetSequencerMarkerThread(false);
+}
+
+TEST(TutorialScreensRefused, ASubtractionThatWouldSplitATenIsRefusedByMF23)
+{
+    // 47 - 19 needs a ten split (the regrouping lesson's work): the record is out of MF_2_3's
+    // range, so the lesson leaves on its first update without drawing rods or removals.
+    TestDevice device;
+    testing::internal::CaptureStdout();
+    InProcessRun run(Record(4, 47, 19, 28), device);
+    for (int i = 0; i < 600 && !run.Popped(); ++i)
+        run.Frame();
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(run.Popped());
+    EXPECT_NE(out.find("MF_2_3 was provided operands that are out of range: x=47,y=19"), std::string::npos) << out;
+    EXPECT_TRUE(MatchesReference(run.Screen(), 320, 240, "tutorial_mf23_refused.png"));
 }

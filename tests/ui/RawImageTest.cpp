@@ -236,6 +236,28 @@ TEST_F(UiRawImageTest, TheRenderBufferIsReusedOnlyWhenItHoldsTheRequest)
     image.Release();
 }
 
+TEST_F(UiRawImageTest, ARgbPictureAtItsOwnSizeIsDrawnFromItsPixelsWithoutACopy)
+{
+    std::vector<uint8_t> pixels;
+    for (int i = 0; i < 6; ++i)
+        pixels.insert(pixels.end(), {uint8_t(i), uint8_t(50 + i), uint8_t(100 + i)});
+    YGUIRawImage image;
+    unsigned char* block = PoolCopy(pixels);
+    image.SetImage(block, 3, 2, eYGUIImage_RGB888);
+    EXPECT_EQ(image.GetRenderBufferCapacity(), 0u);
+    EXPECT_EQ(image.GetRenderBuffer(3, 2, eScale_Stretch), block);
+    EXPECT_EQ(image.GetRenderBufferCapacity(), 0u);
+    // Another size still gets a scaled copy of its own.
+    unsigned char* scaled = image.GetRenderBuffer(6, 2, eScale_Stretch);
+    ASSERT_NE(scaled, nullptr);
+    EXPECT_NE(scaled, block);
+    EXPECT_EQ(scaled[0], 0);
+    EXPECT_EQ(scaled[5 * 3], 2);
+    EXPECT_EQ(image.GetRenderBuffer(3, 2, eScale_Stretch), block);
+    EXPECT_EQ(image.GetRenderBufferCapacity(), 0u);
+    image.Release();
+}
+
 TEST_F(UiRawImageTest, AnEmptyDrawnSizeHasNoRenderBuffer)
 {
     YGUIRawImage image;

@@ -122,6 +122,53 @@ TEST_F(ViewerScenario, TurningTheDeviceShowsThePortraitPageAndItsKeys)
     Shot("landscape", "viewer_photo_turned_back.png");
 }
 
+TEST_F(ViewerScenario, PhotosFillTheScreenFromTheirFullScreenPreviewsInsideThePool)
+{
+    // Camera-sized photos: the platform's previews are full-screen pictures, so a 4:3 photo
+    // fills the landscape page and a 3:4 photo stands 180 x 240 on either page.
+    std::vector<std::string> p = Photos("Data/Test/Full", {{1440, 1080}, {1080, 1440}, {3000, 600}});
+    DevsimResult r = Run("full", Params(device + "Data/Test/Full/", 1), "photo_full.txt");
+    ExpectCleanRun(r);
+    EXPECT_EQ(Shown(r.output), std::vector<std::string>({p[0], p[1], p[0]}));
+    for (const std::string& how : Shown(r.output, "Img Shown  = "))
+        EXPECT_EQ(how, "preview");
+    Shot("wide", "viewer_photo_full_wide.png");
+    Shot("tall", "viewer_photo_full_tall.png");
+    Shot("tall_portrait", "viewer_photo_full_tall_portrait.png");
+    Shot("wide_portrait", "viewer_photo_full_wide_portrait.png");
+}
+
+TEST_F(ViewerScenario, OversizedThumbnailsAndPreviewsAreScaledDownToTheirSlots)
+{
+    std::vector<std::string> p = Photos("Data/Test/Planted", {{160, 120}, {160, 120}, {160, 120}});
+    const int large[3][2] = {{1200, 1200}, {3000, 600}, {640, 480}};
+    for (int i = 0; i < 3; ++i) {
+        PlantCached(p[i], 't', CGalleryIO::kThumbnailSize, CGalleryIO::kThumbnailSize, large[i][0], large[i][1]);
+        PlantCached(p[i], 'p', CGalleryIO::kPreviewMaxWidth, CGalleryIO::kPreviewMaxHeight, large[i][0],
+                    large[i][1]);
+    }
+    DevsimResult r = Run("planted", Params(device + "Data/Test/Planted/", 0), "oversized.txt");
+    ExpectCleanRun(r);
+    EXPECT_EQ(Shown(r.output), std::vector<std::string>({p[0], p[1]}));
+    Shot("grid", "viewer_oversized_grid.png");
+    Shot("viewer", "viewer_oversized_photo.png");
+    Shot("next", "viewer_oversized_photo_next.png");
+}
+
+TEST_F(ViewerScenario, TheGridsHintsFollowADeletionAndATurnInTheViewer)
+{
+    std::vector<std::pair<int, int>> sizes(10, {160, 120});
+    std::vector<std::string> p = Photos("Data/Test/Ten", sizes);
+    DevsimResult r = Run("delete-turn", Params(device + "Data/Test/Ten/", 0), "photo_delete_turn.txt");
+    ExpectCleanRun(r);
+    EXPECT_EQ(Count(r.output, "[GalleryMain] Deleting"), 1);
+    // Nine photos fill one portrait page: the help no longer speaks of swiping to more pages.
+    std::vector<std::string> spoken = Sounds("NA_HINT_GALLERY");
+    EXPECT_EQ(std::count(spoken.begin(), spoken.end(), "NA_HINT_GALLERY_PHOTO_TAP"), 1);
+    EXPECT_EQ(std::count(spoken.begin(), spoken.end(), "NA_HINT_GALLERY_PHOTO_SWIPE"), 0)
+        << ::testing::PrintToString(spoken);
+}
+
 // A damaged file and pictures of extreme ratios, with and without the platform's previews.
 class BadPhotos : public ViewerScenario, public ::testing::WithParamInterface<bool> {};
 

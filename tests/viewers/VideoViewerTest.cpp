@@ -32,7 +32,34 @@ protected:
         }
         return paths;
     }
+
+    // Two copies of the device's videos, the newest of them emptied (a 0-byte file).
+    std::vector<std::string> VideosWithAnEmptyFirst(const std::string& rel)
+    {
+        std::vector<std::string> v = Videos(rel, 2);
+        if (v.size() == 2) {
+            WriteText(v[0], "");
+            SetTime(v[0], 1700000000);
+        }
+        return v;
+    }
 };
+
+TEST_F(VideoScenario, OversizedThumbnailsAndCoversAreScaledDownToTheirSlots)
+{
+    std::vector<std::string> v = Videos("Data/Test/Planted", 2);
+    ASSERT_EQ(v.size(), 2u);
+    const int large[2][2] = {{1200, 1200}, {640, 480}};
+    for (int i = 0; i < 2; ++i) {
+        PlantCached(v[i], 't', CGalleryIO::kThumbnailSize, CGalleryIO::kThumbnailSize, large[i][0], large[i][1]);
+        PlantCached(v[i], 'c', CGalleryIO::kCoverMaxWidth, CGalleryIO::kCoverMaxHeight, large[i][0], large[i][1]);
+    }
+    DevsimResult r = Run("planted", Params(device + "Data/Test/Planted/", 0), "oversized.txt");
+    ExpectCleanRun(r);
+    Shot("grid", "viewer_oversized_video_grid.png");
+    Shot("viewer", "viewer_oversized_video.png");
+    Shot("next", "viewer_oversized_video_next.png");
+}
 
 TEST_F(VideoScenario, PlaysPausesResumesAndShowsTheCoverAgainAtTheEnd)
 {
@@ -129,12 +156,53 @@ TEST_F(VideoScenario, ClosedFromOutsideWhilePlayingStopsTheVideoAndLetsTheDevice
     EXPECT_NE(r.output.find("[VideoPlayer] EXIT()"), std::string::npos);
 }
 
+TEST_F(VideoScenario, ClosedFromOutsideAfterPlayWasPressedOnAnEmptyFileLetsTheDeviceSleep)
+{
+    std::vector<std::string> v = VideosWithAnEmptyFirst("Data/Test/EmptyQuit");
+    ASSERT_EQ(v.size(), 2u);
+    DevsimResult r = Run("video-empty-quit", Params(device + "Data/Test/EmptyQuit/", 0), "video_unplayable_quit.txt");
+    ExpectCleanRun(r);
+    EXPECT_EQ(r.run["closedBy"].asString(), "quit");
+    EXPECT_EQ(Count(r.output, "[VideoPlayer] Playing video..."), 1);
+    EXPECT_TRUE(r.run["inactivity"].asBool());
+}
+
+TEST_F(VideoScenario, TheTapSoundThatOpenedTheViewerFinishesInsteadOfComingBackAtTheEnd)
+{
+    DevsimResult r = Run("video-tap", Params("", 0), "video_back.txt");
+    ExpectCleanRun(r);
+    // The clip of the tap's sound and the time the back sound started.
+    std::string tapClip;
+    int backMs = -1;
+    for (const auto& started : StartedSounds(lastOut))
+        if (started.second == "SFX_BACK" && backMs < 0)
+            backMs = started.first;
+    std::stringstream log(ReadText(lastOut + "audio.log"));
+    std::string line;
+    int tapEndMs = -1;
+    std::vector<std::string> tapEvents;
+    while (std::getline(log, line)) {
+        std::stringstream words(line);
+        std::string ms, kind, id, path;
+        words >> ms >> kind >> id >> path;
+        if (kind == "start" && tapClip.empty() && path.find("sfx_gallery_select.ogg") != std::string::npos)
+            tapClip = id;
+        if (!tapClip.empty() && id == tapClip) {
+            tapEvents.push_back(kind);
+            if (kind == "end" || kind == "stop")
+                tapEndMs = atoi(ms.c_str());
+        }
+    }
+    ASSERT_FALSE(tapClip.empty()) << ReadText(lastOut + "audio.log");
+    ASSERT_GE(backMs, 0);
+    EXPECT_GE(tapEndMs, 0) << "the tap sound ended";
+    EXPECT_LT(tapEndMs, backMs) << "the tap sound played on top of the back sound";
+}
+
 TEST_F(VideoScenario, AnEmptyVideoFileShowsTheMissingCoverAndCannotBePlayedOrChosen)
 {
-    std::vector<std::string> v = Videos("Data/Test/Empty", 2);
+    std::vector<std::string> v = VideosWithAnEmptyFirst("Data/Test/Empty");
     ASSERT_EQ(v.size(), 2u);
-    WriteText(v[0], "");
-    SetTime(v[0], 1700000000);
     DevsimResult r = Run("video-empty", Params(device + "Data/Test/Empty/", 1), "video_unplayable.txt");
     ExpectCleanRun(r);
     EXPECT_EQ(Sounds("SFX_"), std::vector<std::string>({"SFX_GALLERY_SELECT", "SFX_GALLERY_SWIPE", "SFX_BACK",

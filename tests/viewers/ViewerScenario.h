@@ -73,6 +73,19 @@ protected:
 
     static void SetTime(const std::string& path, long seconds);
 
+    // Plants a w x h picture as the platform's cached picture of an item (kind 't' thumbnail,
+    // 'p' preview, 'c' cover, in the box the platform uses for it), newer than the item.
+    static void PlantCached(const std::string& item, char kind, int boxWidth, int boxHeight, int w, int h)
+    {
+        const size_t slash = item.rfind('/');
+        const std::string folder = item.substr(0, slash + 1) + ".thumbs/";
+        mkdir(folder.c_str(), 0755);
+        const std::string cached = folder + item.substr(slash + 1) + "." + kind + std::to_string(boxWidth) +
+                                   "x" + std::to_string(boxHeight) + ".jpg";
+        WriteViewerJpeg(cached, w, h, 4);
+        SetTime(cached, 1800000000);
+    }
+
     // The listed items of a folder, in the order the gallery shows them.
     static std::vector<std::string> Listed(tContentType type, const std::string& folder)
     {

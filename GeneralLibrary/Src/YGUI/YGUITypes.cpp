@@ -367,7 +367,9 @@ void YGUIRawImage::SetImage(unsigned char* pixels, int width, int height, EYGUII
     FreeRenderBuffer();
     mWidth = 0;
     mHeight = 0;
-    if (width > 0 && height > 0)
+    // 3-byte pictures drawn at their own size are drawn from their pixels (below): a second
+    // copy would only take pool room (a full-screen picture is 230,400 bytes of it).
+    if (width > 0 && height > 0 && type != eYGUIImage_RGB888)
         ReserveRenderBuffer(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
     mPixels = pixels;
     if (pixels) {
@@ -387,6 +389,11 @@ unsigned char* YGUIRawImage::GetRenderBuffer(int width, int height, ESCALETYPE m
     const size_t b = static_cast<size_t>(BytesPerPixel());
     const size_t need = static_cast<size_t>(width) * static_cast<size_t>(height) * 4;
 
+    if (width == mWidth && height == mHeight && mType == eYGUIImage_RGB888) {
+        FreeRenderBuffer();
+        mStale = 0;
+        return mPixels;
+    }
     if (width == mWidth && height == mHeight) {
         if (!mRenderBuffer || mRenderBufferSize < need)
             ReserveRenderBuffer(need);

@@ -51,7 +51,8 @@ public:
     // Frees the pixels and the render buffer; the type is kept.
     void Release();
     // The picture scaled to w x h by nearest-neighbour sampling, in the image's own pixel
-    // type; null without pixels, for an empty size or a mode other than stretching.
+    // type; null without pixels, for an empty size or a mode other than stretching. A 3-byte
+    // picture at its own size is its pixels themselves.
     unsigned char* GetRenderBuffer(int width, int height, ESCALETYPE mode);
 
     static void RGB5551toRGBA8888(unsigned char* out, const unsigned char* in, int width,

@@ -134,6 +134,13 @@ bool VuArchive::GetAllFileNameInPath(const std::string& dir, const std::string& 
     utils->EnumFolder(dir, EnumFileCallback, kFileSelectAll, &ctx);
     if (names.size() == before)
         return false;
+    // Names held before the call keep only their file names, as every listing leaves them;
+    // the new ones are made relative to the folder listed (a sub-folder's files keep it).
+    for (std::size_t i = 0; i < before; ++i) {
+        std::string::size_type slash = names[i].rfind('/');
+        if (slash != std::string::npos)
+            names[i].erase(0, slash + 1);
+    }
     for (std::size_t i = before; i < names.size(); ++i)
         names[i] = RelativeTo(names[i], dir);
     return true;

@@ -37,6 +37,10 @@ void CGradeThreeMult::CopyToScreen()
     mScreen.blitFromBuffer(mPrivate, kFullScreen, 0, 0, false);
 }
 
+namespace {
+const int kAnswerGap = 4;   // the least room between the blank's start and a wide product
+}
+
 void CGradeThreeMult::DrawPrivateText(const Glib::ustring& text, int x, int y)
 {
     mFont.DrawString(text, x, y, mPrivate);
@@ -59,8 +63,11 @@ void CGradeThreeMult::DrawEquation(const Glib::ustring& first, short result, lon
     if (result < 0) {
         DrawPrivateText(mUnderscoreStr, mXans, y - 5);
     } else {
+        // Centred in the blank; a product wider than the blank starts at it rather than
+        // against the "=".
         Glib::ustring text = itoa(result);
-        DrawPrivateText(text, mXans + mWblank / 2 - TextWidth(text) / 2, y);
+        const int width = TextWidth(text);
+        DrawPrivateText(text, width > mWblank ? mXans + kAnswerGap : mXans + mWblank / 2 - width / 2, y);
     }
 }
 

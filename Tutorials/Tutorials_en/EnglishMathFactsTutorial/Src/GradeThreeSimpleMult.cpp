@@ -122,11 +122,18 @@ void CGradeThreeSimpleMult::DrawEquation(long colour, short operatorOffset, unsi
     DrawEquationLine(mPrivate, colour, operatorOffset, y);
 }
 
+namespace {
+const int kRowNumberRight = 45;   // two pixels before the rows' "x" at 47
+}
+
 int CGradeThreeSimpleMult::DrawOneExample(int i, int first)
 {
     mFont.SetFontColor(i == mExampleCounter ? kHighlight : kWhite);
     const int rowY = 30 + 21 * (i + 1 - first);
-    DrawPrivateText(itoa(i), i == 1 ? 32 : 30, rowY);
+    // Row numbers from 10 on end short of the small "x" instead of running into it.
+    const Glib::ustring number = itoa(i);
+    const int numberX = i == 1 ? 32 : 30;
+    DrawPrivateText(number, std::min(numberX, kRowNumberRight - TextWidth(number)), rowY);
     mFont.SelectFont(mExampleFont);
     DrawPrivateText(mOperatorStr, 47, rowY + 2);
     mFont.SelectFont(mSymbolFont);

@@ -487,9 +487,11 @@ S32 CMathFactsBase::ReadStep()
     return step;
 }
 
-void CMathFactsBase::AdvanceStep(S32 acted)
+void CMathFactsBase::AdvanceStep(S32)
 {
-    mStep.compare_exchange_strong(acted, acted + 1);
+    // One atomic increment: a marker that came in while the step was acted on has already
+    // added its own one, and both count.
+    mStep.fetch_add(1);
 }
 
 void CMathFactsBase::JumpStep(S32 value)

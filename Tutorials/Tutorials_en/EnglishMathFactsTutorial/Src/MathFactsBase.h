@@ -66,7 +66,7 @@ public:
 protected:
     // The step counter, as the lessons use it.
     Tovrel::Ondra::S32 ReadStep();                      // the value this update acts on
-    void AdvanceStep(Tovrel::Ondra::S32 acted);         // acted + 1, in one atomic step
+    void AdvanceStep(Tovrel::Ondra::S32 acted);         // one more, in one atomic step
     void JumpStep(Tovrel::Ondra::S32 value);            // a step action's jump
     void SetStep(Tovrel::Ondra::S32 value);             // the script's start value (Enter)
     void ReleaseHeldMarker();

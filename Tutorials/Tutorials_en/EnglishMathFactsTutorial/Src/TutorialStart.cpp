@@ -14,7 +14,7 @@ const tLessonInfo kLessons[10] = {
     {1, "MF.1.2", "MF_1_2", 0, 19, 0, 10, eFC_NotNegative},
     {2, "MF.2.1", "MF_2_1", 10, 90, 1, 89, eFC_None},
     {3, "MF.2.2", "MF_2_2", 11, 89, 1, 9, eFC_None},
-    {4, "MF.2.3", "MF_2_3", 10, 99, 1, 89, eFC_NotNegative},
+    {4, "MF.2.3", "MF_2_3", 10, 99, 1, 89, eFC_NoRegrouping},
     {5, "MF.2.4", "MF_2_4", 20, 98, 2, 9, eFC_None},
     {6, "MF.3.1", "MF_3_1", 1, 9, 2, 9, eFC_None},
     {7, "MF.3.2", "MF_3_2", 1, 12, 0, 12, eFC_None},
@@ -91,10 +91,12 @@ bool CheckOperands(const tEnglishMathFactsTutorialData& data)
     const tLessonInfo* lesson = LessonInfo(data.type);
     if (!lesson) return true;
     const int x = data.operand1, y = data.operand2;
-    if (x < lesson->xMin || x > lesson->xMax || y < lesson->yMin || y > lesson->yMax) {
+    const bool negativeChecked = lesson->check == eFC_NotNegative || lesson->check == eFC_NoRegrouping;
+    if (x < lesson->xMin || x > lesson->xMax || y < lesson->yMin || y > lesson->yMax ||
+        (lesson->check == eFC_NoRegrouping && x >= y && y % 10 > x % 10)) {
         std::printf("%s%s was provided operands that are out of range: x=%d,y=%d\n\n",
                     kErrorBanner, lesson->logId, x, y);
-    } else if (lesson->check == eFC_NotNegative && x < y) {
+    } else if (negativeChecked && x < y) {
         std::printf("%s%s result is negative value: x=%d,y=%d\n\n", kErrorBanner,
                     lesson->logId, x, y);
     } else if (lesson->check == eFC_Whole && x % y != 0) {

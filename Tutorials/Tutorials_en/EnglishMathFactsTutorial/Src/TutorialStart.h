@@ -8,7 +8,9 @@
 
 namespace MathFacts {
 
-enum tFurtherCheck { eFC_None, eFC_NotNegative, eFC_Whole };
+// eFC_NoRegrouping: not negative, and no ten is split (the ones digit of y is at most that of
+// x); a record that would need one is out of the lesson's range.
+enum tFurtherCheck { eFC_None, eFC_NotNegative, eFC_Whole, eFC_NoRegrouping };
 
 struct tLessonInfo {
     int type;

@@ -37,7 +37,27 @@ int AudioData::PlayAudio(const Glib::ustring& name, bool isPath)
     if (!mAudioMPI.IsValid())
         return 0;
     Glib::ustring path = isPath ? name : CSystemData::Instance()->FindAudio(name);
-    return (int)mAudioMPI.StartAudio(path, 100, 1, 0, nullptr, 0, 0);
+    const Tovrel::Ondra::tAudioID id = mAudioMPI.StartAudio(path, 100, 1, 0, nullptr, 0, 0);
+    DropEnded();
+    if (id != 0)
+        mStarted.push_back(id);
+    return (int)id;
+}
+
+void AudioData::DropEnded()
+{
+    size_t kept = 0;
+    for (Tovrel::Ondra::tAudioID id : mStarted)
+        if (mAudioMPI.IsAudioPlaying(id))
+            mStarted[kept++] = id;
+    mStarted.resize(kept);
+}
+
+void AudioData::ResumeOwnSounds()
+{
+    DropEnded();
+    for (Tovrel::Ondra::tAudioID id : mStarted)
+        mAudioMPI.ResumeAudio(id);
 }
 
 AudioData::AudioMap AudioData::getAudioMap()

@@ -7,6 +7,7 @@
 #include <KRT/JSonFile.h>
 #include <glibmm/ustring.h>
 #include <map>
+#include <vector>
 
 class AudioData : public Tovrel::Ondra::CDebugMPI {
 public:
@@ -22,6 +23,9 @@ public:
     // Starts a file (isPath) or a shared platform sound by name; returns the clip id, 0 when
     // the audio service is not usable.
     int PlayAudio(const Glib::ustring& name, bool isPath);
+    // Lets the clips started here that are still on play again after a pause of all sounds:
+    // the gallery's interface sounds and hints are not the sound player's to hold.
+    void ResumeOwnSounds();
     AudioMap getAudioMap();
     void createAudioMap();
 
@@ -31,10 +35,13 @@ public:
     static AudioData* mInstance;
 
 private:
+    void DropEnded();
+
     Tovrel::Ondra::CAudioMPI mAudioMPI;
     KRT::CJSonFile* mJsonFile;
     AudioMap mAudioMap;
     Glib::ustring mLocale;
     Glib::ustring mTitlePath;
     Glib::ustring mAudioPath;
+    std::vector<Tovrel::Ondra::tAudioID> mStarted;   // clips started here, ended ones dropped
 };

@@ -77,6 +77,7 @@ void DeletePopUp::DeleteItems()
 {
     GalleryState* state = static_cast<GalleryState*>(mOwner);
     std::vector<Glib::ustring>& content = state->mContentList;
+    bool removed = false;
     for (const Glib::ustring& path : mDeleteQueue) {
         printf("        [GalleryMain] Deleting \"%s\"...\n", path.c_str());
         std::vector<Glib::ustring>::iterator it = std::find(content.begin(), content.end(), path);
@@ -85,11 +86,15 @@ void DeletePopUp::DeleteItems()
             mDebug.DebugOut(1, "[GalleryMain] Not deleting \"%s\": it is not in the content list\n", path.c_str());
             continue;
         }
-        if (mGalleryIO.RemoveFile(path))
+        if (mGalleryIO.RemoveFile(path)) {
             content.erase(it);
-        else
+            removed = true;
+        } else {
             mDebug.DebugOut(1, "[GalleryMain] Failed to delete \"%s\"\n", path.c_str());
+        }
     }
-    state->mItemsDeleted = true;
+    // Only a removal makes the covered scene step back; a failed one leaves it where it is.
+    if (removed)
+        state->mItemsDeleted = true;
     state->PopScene();
 }

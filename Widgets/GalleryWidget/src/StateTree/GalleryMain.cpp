@@ -1,4 +1,5 @@
 #include "StateTree/GalleryMain.h"
+#include "StateTree/ViewerSupport.h"
 #include "StateTree/DeletePopUp.h"
 #include "StateTree/GalleryState.h"
 #include "StateTree/PhotoViewer.h"
@@ -95,9 +96,12 @@ void GalleryMain::EnterScene()
     if (!mMyCanvasRender)
         BaseUtils::Assert("mMyCanvasRender", kStatePath, __LINE__, __PRETTY_FUNCTION__);
 
+    // The count the grid last built its pages and prompts for: loading the page of a new
+    // orientation recounts the items itself.
+    const int counted = mNumItems;
     YGUIMenu::EnterScene();
     InitOrientation();
-    if (mNumItems != GetNumItems())
+    if (counted != GetNumItems() || mNumItems != GetNumItems())
         RecountItems();
     DrawCurPage();
     mPrompts.start();
@@ -457,15 +461,15 @@ void GalleryMain::DrawPage(galleryPage* page, std::vector<galleryIcon*>* set)
                 memset(&surf, 0, sizeof(surf));
                 loaded = mImageIO.Load(kMissingIcon, surf);
             }
-            if (loaded && surf.buffer && surf.width > 0 && surf.height > 0 && icon->image) {
-                unsigned rowBytes = surf.width * 3;
-                unsigned pitch = surf.pitch >= rowBytes ? surf.pitch : rowBytes;
-                unsigned char* pixels = (unsigned char*)MemPoolMalloc(rowBytes * surf.height, __FILE__, __LINE__);
-                if (pixels) {
-                    for (unsigned r = 0; r < surf.height; ++r)
-                        memcpy(pixels + r * rowBytes, surf.buffer + (size_t)r * pitch, rowBytes);
-                    icon->image->SetImage(pixels, (int)surf.width, (int)surf.height);
-                }
+            if (loaded && icon->image) {
+                // A picture larger than the icon (a thumbnail the platform made too big) is
+                // scaled down to it, never copied whole.
+                int w = 0, h = 0;
+                unsigned char* pixels = viewer::PoolPicture(surf, icon->image->GetWidth(),
+                                                            icon->image->GetHeight(), w, h,
+                                                            __FILE__, __LINE__);
+                if (pixels)
+                    icon->image->SetImage(pixels, w, h);
             }
             free(surf.buffer);
             if (icon->image)

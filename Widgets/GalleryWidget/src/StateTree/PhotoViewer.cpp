@@ -155,11 +155,11 @@ photo* PhotoViewer::GetPhoto(int index)
     if (loaded && surf.buffer && surf.width > 0 && surf.height > 0) {
         const int w = (int)surf.width;
         const int h = (int)surf.height;
-        // The file itself is shown no larger than its preview would be: three photos in two
-        // sizes each, with their controls' drawing buffers, fit the pool only at that size.
+        // No photo is shown larger than a full-screen preview, whichever picture it came from
+        // (a preview the platform made too big included): three photos in two sizes each fit
+        // the pool at that size.
         int fw = w, fh = h;
-        if (p->full)
-            FitWithin(w, h, CGalleryIO::kPreviewMaxWidth, CGalleryIO::kPreviewMaxHeight, fw, fh);
+        FitWithin(w, h, CGalleryIO::kPreviewMaxWidth, CGalleryIO::kPreviewMaxHeight, fw, fh);
         const int limit = (mPlatformType == 3 || mPlatformType == 5) ? 270 : 240;
         FitLandscape(fw, fh, limit, p->landscapeWidth, p->landscapeHeight);
         FitPortrait(fw, fh, limit, p->portraitWidth, p->portraitHeight);
@@ -409,11 +409,7 @@ void PhotoViewer::Out(std::string /*target*/)
 
 void PhotoViewer::SelectCurPhoto()
 {
-    // "filename" is emptied first; the keys are written when there is a photo.
-    State()->SelectItem(mCurPhoto ? mCurPhoto->index : -1);
-    mKernel.TaskSleep(700);
-    WidgetManager::sInstance().SetGameFinished(1);
-    mPressed.name.clear();
+    viewer::SelectAndFinish(*State(), mCurPhoto ? mCurPhoto->index : -1, mKernel, mPressed);
 }
 
 void PhotoViewer::TrashCurPhoto()
@@ -430,78 +426,19 @@ void PhotoViewer::NotifyEventYGUI(ENotifyEventType type, void* message, void* co
     if (type != eNET_InputMessage || !message)
         return;
     const YGUIMessage& msg = *static_cast<const YGUIMessage*>(message);
-
-    switch (msg.type) {
-    case eYGUIMsg_Key:
-        if (msg.key == eYGUIKey_Back2 || msg.key == eYGUIKey_Back) {
-            PlaySound("SFX_BACK");
-            PrepareOut("back");
-        } else if (msg.key == eYGUIKey_Help) {
-            mPrompts.startAll();
-        } else if (msg.key == mNextKey) {
-            if (!mScrolling) {
-                mPrompts.stop();
-                mDrag.offset = 0;
-                if (mCurPhoto && mCurPhoto->next)
-                    StartScrollAnim(eGPh_Next, true, true, kKeySpeed);
-                else
-                    StartScrollAnim(eGPh_BounceLast, true, false, kKeySpeed);
-            }
-        } else if (msg.key == mPrevKey) {
-            if (!mScrolling) {
-                mPrompts.stop();
-                mDrag.offset = 0;
-                if (mCurPhoto && mCurPhoto->previous)
-                    StartScrollAnim(eGPh_Previous, false, true, kKeySpeed);
-                else
-                    StartScrollAnim(eGPh_BounceFirst, false, false, kKeySpeed);
-            }
-        }
-        break;
-
-    case eYGUIMsg_PenDown: {
-        YGUIControl* pressed = static_cast<YGUIControl*>(control);
-        if (pressed && !mScrolling) {
-            mPressed.Press(pressed->GetName(), *this);
-        } else {
-            StartDrag(msg);
-        }
-        break;
-    }
-
-    case eYGUIMsg_PenHeld:
-        if (mDrag.active)
-            DoDrag(msg);
-        mPressed.FollowPen(msg.x, msg.y);
-        break;
-
-    case eYGUIMsg_PenUp:
-        if (mDrag.active)
-            EndDrag(msg);
-        if (mPressed.name == "back" || mPressed.name == "select_no") {
-            mPrompts.stop();
-            PlaySound(mPressed.name == "back" ? "SFX_BACK" : "SFX_REJECT");
-            PrepareOut("back");
-            mPressed.name.clear();
-        } else if (mPressed.name == "delete") {
-            mPrompts.stop();
-            PlaySound("SFX_TRASH");
-            TrashCurPhoto();
-            mPressed.name.clear();
-        } else if (mPressed.name == "select_ok") {
-            mPrompts.stop();
-            if (mCurPhoto && !mCurPhoto->corrupt) {
-                PlaySound("SFX_CONFIRM");
-                SelectCurPhoto();
-            } else {
-                mPressed.name.clear();
-            }
-        }
-        break;
-
-    default:
-        break;
-    }
+    viewer::BrowseInput in{*this, mPrompts, mDrag, mPressed, mScrolling,
+                           msg.type == eYGUIMsg_Key && (msg.key == mNextKey),
+                           msg.type == eYGUIMsg_Key && (msg.key == mPrevKey),
+                           mCurPhoto && mCurPhoto->next, mCurPhoto && mCurPhoto->previous, mCurPhoto && !mCurPhoto->corrupt, kKeySpeed,
+                           [this](int kind, bool overshoot, bool withSound, float speed) {
+                               StartScrollAnim((tGalleryPhoto)kind, overshoot, withSound, speed);
+                           },
+                           [this](const YGUIMessage& m) { StartDrag(m); },
+                           [this](const YGUIMessage& m) { DoDrag(m); },
+                           [this](const YGUIMessage& m) { EndDrag(m); },
+                           [this] { TrashCurPhoto(); },
+                           [this] { SelectCurPhoto(); }};
+    viewer::DealBrowseInput(msg, static_cast<YGUIControl*>(control), in);
 }
 
 // ---- dragging and scrolling -----------------------------------------------------------------

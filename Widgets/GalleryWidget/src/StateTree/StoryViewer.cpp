@@ -105,7 +105,6 @@ story* StoryViewer::GetStory(int index)
 
     Tovrel::Ondra::tVideoSurf surf;
     const viewer::PictureSource source = viewer::LoadPicture(mGalleryIO, mImageIO, page->path, surf);
-    const bool full = source == viewer::ePicture_File;
     page->corrupt = source == viewer::ePicture_Missing || source == viewer::ePicture_None;
     const bool loaded = source != viewer::ePicture_None;
     // A slot whose pictures all fail stays empty.
@@ -113,11 +112,10 @@ story* StoryViewer::GetStory(int index)
         const int w = (int)surf.width;
         const int h = (int)surf.height;
         printf("[BEFORE SIZE] Story = %dx%d\n", w, h);
-        // The file itself is shown no larger than its preview would be: three pages with
-        // their controls' drawing buffers fit the pool only at that size.
+        // No picture is shown larger than a full-screen preview, whichever it came from (a
+        // preview the platform made too big included): three pages fit the pool at that size.
         int fw = w, fh = h;
-        if (full)
-            PhotoViewer::FitWithin(w, h, CGalleryIO::kPreviewMaxWidth, CGalleryIO::kPreviewMaxHeight, fw, fh);
+        PhotoViewer::FitWithin(w, h, CGalleryIO::kPreviewMaxWidth, CGalleryIO::kPreviewMaxHeight, fw, fh);
         FitPage(fw, fh, page->width, page->height);
         printf("[AFTER SIZE] Story = %dx%d\n", page->width, page->height);
         page->pixels = Media().ScaleBuffer(page->width, page->height, 1, w, h, surf.buffer);
@@ -303,10 +301,7 @@ void StoryViewer::Out(std::string /*target*/)
 
 void StoryViewer::SelectCurStory()
 {
-    State()->SelectItem(mCurStory ? mCurStory->index : -1);
-    mKernel.TaskSleep(700);
-    WidgetManager::sInstance().SetGameFinished(1);
-    mPressed.name.clear();
+    viewer::SelectAndFinish(*State(), mCurStory ? mCurStory->index : -1, mKernel, mPressed);
 }
 
 void StoryViewer::DeleteCurStory()
@@ -323,78 +318,19 @@ void StoryViewer::NotifyEventYGUI(ENotifyEventType type, void* message, void* co
     if (type != eNET_InputMessage || !message)
         return;
     const YGUIMessage& msg = *static_cast<const YGUIMessage*>(message);
-
-    switch (msg.type) {
-    case eYGUIMsg_Key:
-        if (msg.key == eYGUIKey_Back2 || msg.key == eYGUIKey_Back) {
-            PlaySound("SFX_BACK");
-            PrepareOut("back");
-        } else if (msg.key == eYGUIKey_Help) {
-            mPrompts.startAll();
-        } else if (msg.key == eYGUIKey_NextPage || msg.key == eYGUIKey_Right) {
-            if (!mScrolling) {
-                mPrompts.stop();
-                mDrag.offset = 0;
-                if (mCurStory && mCurStory->next)
-                    StartScrollAnim(eGSt_Next, true, true, kKeySpeed);
-                else
-                    StartScrollAnim(eGSt_BounceLast, true, false, kKeySpeed);
-            }
-        } else if (msg.key == eYGUIKey_PrevPage || msg.key == eYGUIKey_Left) {
-            if (!mScrolling) {
-                mPrompts.stop();
-                mDrag.offset = 0;
-                if (mCurStory && mCurStory->previous)
-                    StartScrollAnim(eGSt_Previous, false, true, kKeySpeed);
-                else
-                    StartScrollAnim(eGSt_BounceFirst, false, false, kKeySpeed);
-            }
-        }
-        break;
-
-    case eYGUIMsg_PenDown: {
-        YGUIControl* pressed = static_cast<YGUIControl*>(control);
-        if (pressed && !mScrolling) {
-            mPressed.Press(pressed->GetName(), *this);
-        } else {
-            StartDrag(msg);
-        }
-        break;
-    }
-
-    case eYGUIMsg_PenHeld:
-        if (mDrag.active)
-            DoDrag(msg);
-        mPressed.FollowPen(msg.x, msg.y);
-        break;
-
-    case eYGUIMsg_PenUp:
-        if (mDrag.active)
-            EndDrag(msg);
-        if (mPressed.name == "back" || mPressed.name == "select_no") {
-            mPrompts.stop();
-            PlaySound(mPressed.name == "back" ? "SFX_BACK" : "SFX_REJECT");
-            PrepareOut("back");
-            mPressed.name.clear();
-        } else if (mPressed.name == "delete") {
-            mPrompts.stop();
-            PlaySound("SFX_TRASH");
-            DeleteCurStory();
-            mPressed.name.clear();
-        } else if (mPressed.name == "select_ok") {
-            mPrompts.stop();
-            if (mCurStory && !mCurStory->corrupt) {
-                PlaySound("SFX_CONFIRM");
-                SelectCurStory();
-            } else {
-                mPressed.name.clear();
-            }
-        }
-        break;
-
-    default:
-        break;
-    }
+    viewer::BrowseInput in{*this, mPrompts, mDrag, mPressed, mScrolling,
+                           msg.type == eYGUIMsg_Key && (msg.key == eYGUIKey_NextPage || msg.key == eYGUIKey_Right),
+                           msg.type == eYGUIMsg_Key && (msg.key == eYGUIKey_PrevPage || msg.key == eYGUIKey_Left),
+                           mCurStory && mCurStory->next, mCurStory && mCurStory->previous, mCurStory && !mCurStory->corrupt, kKeySpeed,
+                           [this](int kind, bool overshoot, bool withSound, float speed) {
+                               StartScrollAnim((tGalleryStory)kind, overshoot, withSound, speed);
+                           },
+                           [this](const YGUIMessage& m) { StartDrag(m); },
+                           [this](const YGUIMessage& m) { DoDrag(m); },
+                           [this](const YGUIMessage& m) { EndDrag(m); },
+                           [this] { DeleteCurStory(); },
+                           [this] { SelectCurStory(); }};
+    viewer::DealBrowseInput(msg, static_cast<YGUIControl*>(control), in);
 }
 
 // ---- dragging and scrolling -----------------------------------------------------------------

@@ -51,7 +51,7 @@ VideoViewer::VideoViewer(GameState* owner, const std::string& page)
       mMask(nullptr), mSeekBar(nullptr), mSeekX(0), mSeekY(0), mSeekWidth(0), mSeekHeight(0),
       mSeeking(false), mJustStarted(false), mScrolling(false), mOvershoot(false),
       mScrollKind(eGV_Rest), mScrollAnim(nullptr),
-      mCurBaseX(0), mCurBaseY(0), mPrevBaseX(0), mPrevBaseY(0), mNextBaseX(0), mNextBaseY(0),
+      mCurBaseX(0), mCurBaseY(0), mPrevBaseX(0), mPrevBaseY(0), mNextBaseX(0), mNextBaseY(0), mSlotWidth(0), mSlotHeight(0),
       mFont(kInvalidFontHndl)
 {
     mPlatformType = BaseUtils::Instance()->GetPlatformType();
@@ -148,17 +148,14 @@ void VideoViewer::SetImg(YGUIImage* image, Glib::ustring path)
         memset(&surf, 0, sizeof(surf));
         loaded = mImageIO.Load(kMissingCover, surf);
     }
-    if (loaded && surf.buffer && surf.width > 0 && surf.height > 0) {
-        const unsigned row = surf.width * 3;
-        const unsigned pitch = surf.pitch >= row ? surf.pitch : row;
-        unsigned char* pixels = (unsigned char*)MemPoolMalloc((unsigned long)row * surf.height, kPath, __LINE__);
-        if (pixels) {
-            for (unsigned y = 0; y < surf.height; ++y)
-                memcpy(pixels + (size_t)y * row, surf.buffer + (size_t)y * pitch, row);
-            image->SetSize((int)surf.width, (int)surf.height);
-            image->SetImage(pixels, (int)surf.width, (int)surf.height);
-            image->SetVisible(1);
-        }
+    // A cover larger than its slot is scaled down to it, never copied whole.
+    int w = 0, h = 0;
+    unsigned char* pixels = loaded ? viewer::PoolPicture(surf, mSlotWidth, mSlotHeight, w, h, kPath, __LINE__)
+                                   : nullptr;
+    if (pixels) {
+        image->SetSize(w, h);
+        image->SetImage(pixels, w, h);
+        image->SetVisible(1);
     }
     free(surf.buffer);
 }
@@ -216,8 +213,13 @@ void VideoViewer::EnterScene()
     YGUIMenu::EnterScene();
 
     WidgetManager& manager = WidgetManager::sInstance();
-    if (SoundPlayer* player = manager.GetSoundPlayer())
+    // The sound player's music and voices are held while the viewer is up; the gallery's
+    // own interface sounds (the tap that opened the viewer) finish instead of coming back
+    // when it is left.
+    if (SoundPlayer* player = manager.GetSoundPlayer()) {
         player->pauseAll();
+        AudioData::Instance("")->ResumeOwnSounds();
+    }
 
     const bool offset = mPlatformType == 3 || mPlatformType == 5;
     const int x = offset ? 49 : 0;
@@ -258,6 +260,9 @@ void VideoViewer::EnterScene()
             *bases[i][1] = covers[i]->GetPositionY();
         }
     }
+    // The covers' slot: what the page gives the current cover (before any cover resizes it).
+    mSlotWidth = mPhotoCur ? mPhotoCur->GetWidth() : 0;
+    mSlotHeight = mPhotoCur ? mPhotoCur->GetHeight() : 0;
     SetImgCover(mCurVideo);
 
     YGUIControl* bar = GetControl("time_blue");
@@ -292,14 +297,15 @@ void VideoViewer::ExitScene()
         POOL_DELETE(mSeekBar);
         mSeekBar = nullptr;
     }
-    // A video still started (the widget closed from outside while it plays) is stopped, and
-    // the device may sleep again.
+    // A video still started (the widget closed from outside while it plays) is stopped.
     if (mCurVideo && mCurVideo->state != 0) {
         if (mCurVideo->handle != kInvalidVideoHndl && mVideoMPI.StopVideo(mCurVideo->handle))
             mCurVideo->handle = kInvalidVideoHndl;
         mCurVideo->state = 0;
-        EnableInactivity(true);
     }
+    // The device may sleep again whatever the viewer's state (play pressed on an unplayable
+    // file switches the timer off and leaves the state stopped).
+    EnableInactivity(true);
     WidgetManager& manager = WidgetManager::sInstance();
     manager.DestroyCanvasLayer(eCLT_YUV);
     mCanvasYUVLayer = nullptr;

@@ -142,6 +142,7 @@ private:
     int mCurBaseX, mCurBaseY;
     int mPrevBaseX, mPrevBaseY;
     int mNextBaseX, mNextBaseY;
+    int mSlotWidth, mSlotHeight;   // the largest cover the slots take
     Tovrel::Ondra::CFontMPI mFontMPI;
     Tovrel::Ondra::tFontHndl mFont;
     int mPlatformType;

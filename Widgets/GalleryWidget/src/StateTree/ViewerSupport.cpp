@@ -1,10 +1,13 @@
 #include "StateTree/ViewerSupport.h"
 #include "StateTree/DeletePopUp.h"
 #include "StateTree/GalleryState.h"
+#include "StateTree/PhotoViewer.h"
 #include "HowToPlay.h"
 #include "QZ/AudioData.h"
 #include "ScrollAnimation.h"
+#include "WidgetManager.h"
 
+#include "Base/MemPool.h"
 #include "YGUI/YGUIControl.h"
 #include "YGUI/YGUIMenu.h"
 
@@ -12,6 +15,7 @@
 #include <ImageIO.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -54,6 +58,113 @@ PictureSource LoadPicture(CGalleryIO& gallery, CImageIO& images, const Glib::ust
         return ePicture_File;
     memset(&surf, 0, sizeof(surf));
     return images.Load(kMissingPicture, surf) ? ePicture_Missing : ePicture_None;
+}
+
+unsigned char* PoolPicture(const Tovrel::Ondra::tVideoSurf& surf, int maxWidth, int maxHeight,
+                           int& width, int& height, const char* file, int line)
+{
+    width = height = 0;
+    if (!surf.buffer || surf.width == 0 || surf.height == 0 || maxWidth <= 0 || maxHeight <= 0 ||
+        surf.width > 0x7fffffffu / 3 || surf.height > 0x7fffffffu)
+        return nullptr;
+    const size_t sourceRow = (size_t)surf.width * 3;
+    const size_t pitch = surf.pitch >= sourceRow ? surf.pitch : sourceRow;
+    int w = 0, h = 0;
+    PhotoViewer::FitWithin((int)surf.width, (int)surf.height, maxWidth, maxHeight, w, h);
+    unsigned char* pixels = (unsigned char*)MemPoolMalloc((unsigned long)w * h * 3, file, line);
+    if (!pixels)
+        return nullptr;
+    // Nearest source pixel of each target pixel (the picture itself when it fits).
+    for (int y = 0; y < h; ++y) {
+        const unsigned char* row = surf.buffer + (size_t)((uint64_t)y * surf.height / h) * pitch;
+        unsigned char* out = pixels + (size_t)y * w * 3;
+        for (int x = 0; x < w; ++x)
+            memcpy(out + (size_t)x * 3, row + (size_t)((uint64_t)x * surf.width / w) * 3, 3);
+    }
+    width = w;
+    height = h;
+    return pixels;
+}
+
+void DealBrowseInput(const YGUIMessage& msg, YGUIControl* control, BrowseInput& in)
+{
+    switch (msg.type) {
+    case eYGUIMsg_Key:
+        if (msg.key == eYGUIKey_Back2 || msg.key == eYGUIKey_Back) {
+            PlaySound("SFX_BACK");
+            in.page.PrepareOut("back");
+        } else if (msg.key == eYGUIKey_Help) {
+            in.prompts.startAll();
+        } else if (in.nextKey) {
+            if (!in.scrolling) {
+                in.prompts.stop();
+                in.drag.offset = 0;
+                if (in.hasNext)
+                    in.scroll(eScroll_Next, true, true, in.keySpeed);
+                else
+                    in.scroll(eScroll_BounceLast, true, false, in.keySpeed);
+            }
+        } else if (in.previousKey) {
+            if (!in.scrolling) {
+                in.prompts.stop();
+                in.drag.offset = 0;
+                if (in.hasPrevious)
+                    in.scroll(eScroll_Previous, false, true, in.keySpeed);
+                else
+                    in.scroll(eScroll_BounceFirst, false, false, in.keySpeed);
+            }
+        }
+        break;
+
+    case eYGUIMsg_PenDown:
+        if (control && !in.scrolling)
+            in.pressed.Press(control->GetName(), in.page);
+        else
+            in.startDrag(msg);
+        break;
+
+    case eYGUIMsg_PenHeld:
+        if (in.drag.active)
+            in.doDrag(msg);
+        in.pressed.FollowPen(msg.x, msg.y);
+        break;
+
+    case eYGUIMsg_PenUp:
+        if (in.drag.active)
+            in.endDrag(msg);
+        if (in.pressed.name == "back" || in.pressed.name == "select_no") {
+            in.prompts.stop();
+            PlaySound(in.pressed.name == "back" ? "SFX_BACK" : "SFX_REJECT");
+            in.page.PrepareOut("back");
+            in.pressed.name.clear();
+        } else if (in.pressed.name == "delete") {
+            in.prompts.stop();
+            PlaySound("SFX_TRASH");
+            in.trash();
+            in.pressed.name.clear();
+        } else if (in.pressed.name == "select_ok") {
+            in.prompts.stop();
+            if (in.selectable) {
+                PlaySound("SFX_CONFIRM");
+                in.select();
+            } else {
+                in.pressed.name.clear();
+            }
+        }
+        break;
+
+    default:
+        break;
+    }
+}
+
+void SelectAndFinish(GalleryState& state, int index, Tovrel::Ondra::CKernelMPI& kernel, PressedButton& pressed)
+{
+    // "filename" is emptied first; the keys are written when there is an item.
+    state.SelectItem(index);
+    kernel.TaskSleep(700);
+    WidgetManager::sInstance().SetGameFinished(1);
+    pressed.name.clear();
 }
 
 void ControlRect(YGUIControl* control, int& x, int& y, int& width, int& height)

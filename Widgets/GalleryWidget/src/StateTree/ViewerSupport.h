@@ -9,12 +9,15 @@
 #include <VideoMPI.h>
 #include <glibmm/ustring.h>
 
+#include <functional>
+
 class CGalleryIO;
 class CImageIO;
 class HowToPlay;
 class ScrollAnimation;
 class YGUIControl;
 class YGUIMenu;
+struct YGUIMessage;
 
 namespace viewer {
 
@@ -38,6 +41,13 @@ enum PictureSource {
 // caller's to free), trying the preview first, then the file, then the missing picture.
 PictureSource LoadPicture(CGalleryIO& gallery, CImageIO& images, const Glib::ustring& path,
                           Tovrel::Ondra::tVideoSurf& surf);
+
+// The decoded picture (3 bytes per pixel, rows `pitch` apart) as a new pool block of 3-byte
+// pixels no larger than maxWidth x maxHeight, recorded under file and line: a larger picture is
+// scaled down to fit (keeping its ratio), never copied whole. Null, with sizes 0, without a
+// picture or a slot.
+unsigned char* PoolPicture(const Tovrel::Ondra::tVideoSurf& surf, int maxWidth, int maxHeight,
+                           int& width, int& height, const char* file, int line);
 
 // A control's place and size; all 0 without a control.
 void ControlRect(YGUIControl* control, int& x, int& y, int& width, int& height);
@@ -110,6 +120,30 @@ float ScrollSeconds(int kind, int offset, int width, float speed);
 // Fills a new scroll with its key frames: from `from` to `target` in `seconds`, passing the
 // target by 5 pixels and coming back 2 (the other way round without overshoot); then starts it.
 void StartScrollFrames(ScrollAnimation& anim, int from, int target, float seconds, bool overshoot);
+
+// What the photo and story viewers do with an input message their page has dealt with: the
+// back and help keys, the next and previous keys (a move, or a bounce at either end), the pen
+// (pressing a button or dragging the items) and the released buttons "back", "select_no",
+// "delete" and "select_ok". The viewer says what it has and does the steps of its own items.
+struct BrowseInput {
+    YGUIMenu& page;
+    HowToPlay& prompts;
+    DragState& drag;
+    PressedButton& pressed;
+    bool scrolling;
+    bool nextKey, previousKey;        // the message's key is the viewer's next or previous key
+    bool hasNext, hasPrevious;        // the current item has neighbours
+    bool selectable;                  // a current item that can be chosen (not corrupt)
+    float keySpeed;
+    std::function<void(int kind, bool overshoot, bool withSound, float speed)> scroll;
+    std::function<void(const YGUIMessage&)> startDrag, doDrag, endDrag;
+    std::function<void()> trash, select;
+};
+void DealBrowseInput(const YGUIMessage& msg, YGUIControl* control, BrowseInput& in);
+
+// Chooses the item at `index` (-1: none) as the widget's answer, waits the 700 milliseconds
+// before a selection ends the widget, ends it and forgets the pressed button.
+void SelectAndFinish(GalleryState& state, int index, Tovrel::Ondra::CKernelMPI& kernel, PressedButton& pressed);
 
 // Hands the item's file to the delete pop-up and shows it over the viewer.
 void AskToDelete(GalleryState& state, const Glib::ustring& path);
