@@ -154,7 +154,11 @@ TEST_F(DocsTables, EveryLessonStartsByTypeAndIdentifierAndRefusesOperandsOutOfRa
         const std::string &type = row[0], &id = row[1], &logId = row[2];
         SCOPED_TRACE(id);
         const std::pair<int, int> x = Range(row[3]), y = Range(row[4]);
-        const std::string xLow = std::to_string(x.first), yLow = std::to_string(y.first);
+        const std::string yLow = std::to_string(y.first);
+        // Where the check asks for no split of a ten, the accepted start raises x's ones digit
+        // to y's.
+        const bool onesChecked = row[5].find("ones digit") != std::string::npos;
+        const std::string xLow = std::to_string(x.first + (onesChecked ? y.first % 10 : 0));
         struct Start {
             std::string record;
             bool refused;
