@@ -1,7 +1,7 @@
 // Shared machinery of the canvas blits: clipping of a source picture against a layer in one of
 // the four orientations, and the per-row pixel kernels that the software and device layers use.
-// The kernels are plain loops over bytes with integer arithmetic so that the compiler can
-// vectorise them; the contiguous case (orientation 0) is the one that matters for speed.
+// The kernels use integer arithmetic only; the contiguous case (orientation 0), the one that
+// matters for speed, runs on SIMD vectors.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -69,8 +69,8 @@ inline std::ptrdiff_t MapPoint(int orientation, int width, int height, int col, 
 }
 
 // ---- per-row kernels: n pixels, the destination `step` pixels apart ------------------------
-// The contiguous rows (step 1) run through versions built for the wider vector units the
-// processor has; every kernel gives exactly the results of the blend table.
+// The contiguous rows (step 1) run on the widest vector unit the processor has; every kernel
+// gives exactly the results of the blend table.
 
 // Opaque copy of R, G, B source pixels; `bgra` stores B, G, R, A (the device layers), else
 // R, G, B, A (the software layer).
