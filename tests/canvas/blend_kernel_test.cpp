@@ -79,14 +79,25 @@ void ModelFill(uint8_t* d, const unsigned c[3], unsigned a)
 }
 
 // Runs a kernel over the block both contiguously and with the rows laid out backwards (step
-// -1, the path of the rotated layers), and checks both against the model.
+// -1, the path of the rotated layers), and checks both against the model; for the device blend
+// also as one upright picture (the block's rows, 61 of its pixels wide, 3 pixels in).
 template <class Kernel, class Model>
 void CheckBlock(const std::vector<uint8_t>& src, const std::vector<uint8_t>& dst, Kernel kernel,
-                Model model, const char* what, unsigned factor)
+                Model model, const char* what, unsigned factor, int deviceForm = -1)
 {
     std::vector<uint8_t> expect = dst;
     for (int p = 0; p < kBlock; ++p)
         model(&expect[p * 4], &src[p * 4]);
+
+    if (deviceForm >= 0) {
+        std::vector<uint8_t> rect = dst, rectExpect = dst;
+        for (int row = 0; row < 256; ++row)
+            std::copy(&expect[(row * 256 + 3) * 4], &expect[(row * 256 + 64) * 4],
+                      &rectExpect[(row * 256 + 3) * 4]);
+        CanvasBlit::RectBlendDevice(&rect[3 * 4], 256 * 4, &src[3 * 4], 256 * 4, 256, 61, factor,
+                                    deviceForm == 2);
+        ASSERT_EQ(rect, rectExpect) << what << " picture, factor " << factor;
+    }
 
     std::vector<uint8_t> got = dst;
     InRuns(kBlock, [&](int at, int n) { kernel(&got[at * 4], 1, &src[at * 4], n); });
@@ -119,7 +130,7 @@ TEST_F(BlendKernel, DeviceBlendWithFullLayerAlphaEqualsTheTableForEveryAlphaPair
                        CanvasBlit::RowBlendDevice(d, step, s, n, 255, false);
                    },
                    [](uint8_t* d, const uint8_t* q) { ModelDevice(d, q, q[3]); }, "short u=255",
-                   sA);
+                   255, 0);
     }
 }
 
@@ -139,7 +150,7 @@ TEST_F(BlendKernel, DeviceBlendShortAndLongFormsEqualTheTableForEveryLayerAlpha)
                        [&](uint8_t* d, const uint8_t* q) {
                            ModelDevice(d, q, longForm ? (u * q[3] + 1) >> 8 : T(u, q[3]));
                        },
-                       longForm ? "long" : "short", u);
+                       longForm ? "long" : "short", u, longForm ? 2 : 1);
         }
 }
 
@@ -194,6 +205,13 @@ TEST_F(BlendKernel, OpaqueCopyOfRgbPixelsInBothByteOrders)
             CanvasBlit::RowCopyRGB(&back[(n - 1 - at) * 4], -1, &rgb[at * 3], count, bgra);
         });
         EXPECT_EQ(got, expect) << "bgra " << bgra;
+        // As a picture: 40 rows of 23 pixels, 2 pixels in from rows of 25.
+        std::vector<uint8_t> rect(n * 4, 0x11), rectExpect(n * 4, 0x11);
+        for (int row = 0; row < 40; ++row)
+            std::copy(&expect[(row * 25 + 2) * 4], &expect[(row * 25 + 25) * 4],
+                      &rectExpect[(row * 25 + 2) * 4]);
+        CanvasBlit::RectCopyRGB(&rect[2 * 4], 25 * 4, &rgb[2 * 3], 25 * 3, 40, 23, bgra);
+        EXPECT_EQ(rect, rectExpect) << "picture, bgra " << bgra;
         for (int p = 0; p < n; ++p)
             ASSERT_TRUE(std::equal(&back[(n - 1 - p) * 4], &back[(n - 1 - p) * 4] + 4,
                                    &expect[p * 4]))

@@ -244,15 +244,73 @@ HWY_INLINE int CopyRGBSpan(D8 d8, uint8_t* HWY_RESTRICT d, const uint8_t* HWY_RE
     return j;
 }
 
-void CopyRGBRow(uint8_t* HWY_RESTRICT d, const uint8_t* HWY_RESTRICT s, int n, bool bgra)
+#if HWY_ARCH_X86 && HWY_TARGET != HWY_SCALAR
+// On x86 the byte shuffle is cheaper than the interleaved loads: four pixels' 12 bytes are
+// loaded as one 16-byte block and spread to 16 (the alpha bytes then set), each block of the
+// vector from its own place. A block reads 4 bytes past its pixels, so the loops stop while
+// the row still has those bytes.
+HWY_INLINE int CopyRGBBlocks(uint8_t* HWY_RESTRICT d, const uint8_t* HWY_RESTRICT s, int j, int n,
+                             bool bgra)
+{
+    alignas(16) static const uint8_t kToBGRA[16] = {2, 1, 0, 0, 5, 4, 3, 0,
+                                                    8, 7, 6, 0, 11, 10, 9, 0};
+    alignas(16) static const uint8_t kToRGBA[16] = {0, 1, 2, 0, 3, 4, 5, 0,
+                                                    6, 7, 8, 0, 9, 10, 11, 0};
+    const hn::Full128<uint8_t> d128;
+    const hn::Full128<uint32_t> d128w;
+    const auto index128 = hn::Load(d128, bgra ? kToBGRA : kToRGBA);
+    const auto alpha128 = hn::BitCast(d128, hn::Set(d128w, 0xFF000000u));
+#if HWY_TARGET <= HWY_AVX2
+    const hn::Full256<uint8_t> d256;
+    const auto index256 = hn::Combine(d256, index128, index128);
+    const auto alpha256 = hn::Combine(d256, alpha128, alpha128);
+    for (; j + 10 <= n; j += 8) {
+        const auto px = hn::Combine(d256, hn::LoadU(d128, s + j * 3 + 12), hn::LoadU(d128, s + j * 3));
+        hn::StoreU(hn::Or(hn::TableLookupBytes(px, index256), alpha256), d256, d + j * 4);
+    }
+#endif
+    for (; j + 6 <= n; j += 4) {
+        const auto px = hn::LoadU(d128, s + j * 3);
+        hn::StoreU(hn::Or(hn::TableLookupBytes(px, index128), alpha128), d128, d + j * 4);
+    }
+    // The last four pixels from the block that ends with the row (written again where they
+    // overlap pixels already done: the same bytes); a fifth one left before them alone.
+    if (j < n && n >= 6) {
+        for (; j < n - 4; ++j)
+            Store(d + j * 4, CopyRGBPixel(s + j * 3, bgra));
+        const auto shifted = hn::Add(index128, hn::Set(d128, 4));
+        const auto px = hn::LoadU(d128, s + n * 3 - 16);
+        hn::StoreU(hn::Or(hn::TableLookupBytes(px, shifted), alpha128), d128, d + (n - 4) * 4);
+        j = n;
+    }
+    return j;
+}
+#endif
+
+HWY_INLINE void CopyRGBPixels(uint8_t* HWY_RESTRICT d, const uint8_t* HWY_RESTRICT s, int n,
+                              bool bgra)
 {
     int j = 0;
-#if HWY_TARGET != HWY_SCALAR
+#if HWY_ARCH_X86 && HWY_TARGET != HWY_SCALAR
+    j = CopyRGBBlocks(d, s, 0, n, bgra);
+#elif HWY_TARGET != HWY_SCALAR
     j = CopyRGBSpan(hn::ScalableTag<uint8_t>(), d, s, 0, n, bgra);
     j = CopyRGBSpan(hn::CappedTag<uint8_t, 16>(), d, s, j, n, bgra);
 #endif
     for (; j < n; ++j)
         Store(d + j * 4, CopyRGBPixel(s + j * 3, bgra));
+}
+
+void CopyRGBRow(uint8_t* HWY_RESTRICT d, const uint8_t* HWY_RESTRICT s, int n, bool bgra)
+{
+    CopyRGBPixels(d, s, n, bgra);
+}
+
+void CopyRGBRect(uint8_t* HWY_RESTRICT d, std::ptrdiff_t dStride, const uint8_t* HWY_RESTRICT s,
+                 std::ptrdiff_t sStride, int rows, int n, bool bgra)
+{
+    for (int r = 0; r < rows; ++r, d += dStride, s += sStride)
+        CopyRGBPixels(d, s, n, bgra);
 }
 
 template <bool Full, class D32>
@@ -268,6 +326,14 @@ HWY_INLINE int BlendSoftSpan(D32 d32, uint8_t* HWY_RESTRICT d, const uint8_t* HW
         auto sa = AlphaBoth(d16, src);
         if (!Full)
             sa = VDiv255(d16, hn::Mul(vu, sa));
+        // Wholly transparent pixels leave the destination; wholly opaque ones replace it.
+        if (hn::AllTrue(d16, hn::Eq(sa, zero)))
+            continue;
+        if (hn::AllTrue(d16, hn::Eq(sa, k255))) {
+            hn::StoreU(hn::BitCast(hn::Repartition<uint8_t, D32>(), src),
+                       hn::Repartition<uint8_t, D32>(), d + j * 4);
+            continue;
+        }
         const auto ap = VDiv255(d16, hn::Mul(hn::Sub(k255, sa), AlphaBoth(d16, dst)));
         const auto apc = hn::IfThenElse(hn::Eq(sa, zero), k255, ap);
         const auto s16 = hn::BitCast(d16, src), d16v = hn::BitCast(d16, dst);
@@ -312,11 +378,20 @@ HWY_INLINE int BlendDeviceSpan(D32 d32, uint8_t* HWY_RESTRICT d, const uint8_t* 
         const auto sa = Form == 0   ? sA
                         : Form == 1 ? VDiv255(d16, hn::Mul(vu, sA))
                                     : hn::ShiftRight<8>(hn::Add(hn::Mul(vu, sA), one));
-        const auto k = VDiv255(d16, hn::Mul(AlphaBoth(d16, dst), hn::Sub(k255, sa)));
-        const auto kc = hn::IfThenElse(hn::Eq(sa, zero), k255, k);
+        // Wholly transparent pixels leave the destination; wholly opaque ones replace it
+        // (k = 0): both common in pictures of buttons and icons, and cheaper on their own.
+        if (hn::AllTrue(d16, hn::Eq(sa, zero)))
+            continue;
         // The source is R, G, B, A and the destination B, G, R, A: bytes 0 and 2 exchanged.
         const auto sSwap = hn::BitCast(d16, hn::RotateRight<16>(src));
-        const auto s16 = hn::BitCast(d16, src), d16v = hn::BitCast(d16, dst);
+        const auto s16 = hn::BitCast(d16, src);
+        if (hn::AllTrue(d16, hn::Eq(sa, k255))) {
+            StorePixels(d16, hn::And(sSwap, low), hn::ShiftRight<8>(s16), k255, d + j * 4);
+            continue;
+        }
+        const auto k = VDiv255(d16, hn::Mul(AlphaBoth(d16, dst), hn::Sub(k255, sa)));
+        const auto kc = hn::IfThenElse(hn::Eq(sa, zero), k255, k);
+        const auto d16v = hn::BitCast(d16, dst);
         const auto even = hn::Add(VDiv255(d16, hn::Mul(hn::And(sSwap, low), sa)),
                                   VDiv255(d16, hn::Mul(hn::And(d16v, low), kc)));
         const auto odd = hn::Add(VDiv255(d16, hn::Mul(hn::ShiftRight<8>(s16), sa)),
@@ -339,15 +414,24 @@ HWY_INLINE void BlendDeviceForm(uint8_t* HWY_RESTRICT d, const uint8_t* HWY_REST
         Store(d + j * 4, BlendDevicePixel<Form>(Load(d + j * 4), Load(s + j * 4), u));
 }
 
+void BlendDeviceRect(uint8_t* HWY_RESTRICT d, std::ptrdiff_t dStride,
+                     const uint8_t* HWY_RESTRICT s, std::ptrdiff_t sStride, int rows, int n,
+                     unsigned u, bool longForm)
+{
+    for (int r = 0; r < rows; ++r, d += dStride, s += sStride) {
+        if (longForm)
+            BlendDeviceForm<2>(d, s, n, u);
+        else if (u == 255)
+            BlendDeviceForm<0>(d, s, n, u);
+        else
+            BlendDeviceForm<1>(d, s, n, u);
+    }
+}
+
 void BlendDeviceRow(uint8_t* HWY_RESTRICT d, const uint8_t* HWY_RESTRICT s, int n, unsigned u,
                     bool longForm)
 {
-    if (longForm)
-        BlendDeviceForm<2>(d, s, n, u);
-    else if (u == 255)
-        BlendDeviceForm<0>(d, s, n, u);
-    else
-        BlendDeviceForm<1>(d, s, n, u);
+    BlendDeviceRect(d, 0, s, 0, 1, n, u, longForm);
 }
 
 template <class D32>
@@ -394,8 +478,10 @@ namespace CanvasBlit {
 // The contiguous rows run on the best target the processor has, chosen at the first call
 // (x86); on ARM the build's own target (NEON) is the only one.
 HWY_EXPORT(CopyRGBRow);
+HWY_EXPORT(CopyRGBRect);
 HWY_EXPORT(BlendSoftRow);
 HWY_EXPORT(BlendDeviceRow);
+HWY_EXPORT(BlendDeviceRect);
 HWY_EXPORT(FillRow);
 
 void RowCopyRGB(uint8_t* d, std::ptrdiff_t step, const uint8_t* s, int n, bool bgra)
@@ -406,6 +492,18 @@ void RowCopyRGB(uint8_t* d, std::ptrdiff_t step, const uint8_t* s, int n, bool b
     }
     for (int j = 0; j < n; ++j)
         Store(d + j * step * 4, CopyRGBPixel(s + j * 3, bgra));
+}
+
+void RectCopyRGB(uint8_t* d, std::ptrdiff_t dStride, const uint8_t* s, std::ptrdiff_t sStride,
+                 int rows, int n, bool bgra)
+{
+    HWY_DYNAMIC_DISPATCH(CopyRGBRect)(d, dStride, s, sStride, rows, n, bgra);
+}
+
+void RectBlendDevice(uint8_t* d, std::ptrdiff_t dStride, const uint8_t* s,
+                     std::ptrdiff_t sStride, int rows, int n, unsigned u, bool longForm)
+{
+    HWY_DYNAMIC_DISPATCH(BlendDeviceRect)(d, dStride, s, sStride, rows, n, u, longForm);
 }
 
 void RowBlendSoft(uint8_t* d, std::ptrdiff_t step, const uint8_t* s, int n, unsigned u)

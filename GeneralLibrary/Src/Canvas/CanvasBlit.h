@@ -88,6 +88,13 @@ void RowBlendSoft(uint8_t* d, std::ptrdiff_t step, const uint8_t* s, int n, unsi
 void RowBlendDevice(uint8_t* d, std::ptrdiff_t step, const uint8_t* s, int n, unsigned u,
                     bool longForm);
 
+// RowCopyRGB and RowBlendDevice (step 1) over `rows` rows, the destination rows dStride
+// bytes apart and the source rows sStride bytes apart: one call for a picture drawn upright.
+void RectCopyRGB(uint8_t* d, std::ptrdiff_t dStride, const uint8_t* s, std::ptrdiff_t sStride,
+                 int rows, int n, bool bgra);
+void RectBlendDevice(uint8_t* d, std::ptrdiff_t dStride, const uint8_t* s,
+                     std::ptrdiff_t sStride, int rows, int n, unsigned u, bool longForm);
+
 // A colour laid over n pixels with coverage a (1..255): A' = (255 - a) x dA / 255;
 // colour = (dst x A' + c x a) / 255; alpha = a + A'. c0..c2 are the colour bytes in the
 // destination's own byte order.
@@ -101,6 +108,13 @@ namespace CanvasBlit {
 // Reports a destination address outside the layer (a fatal internal error: clipping keeps it
 // from happening).
 [[noreturn]] void DestinationOutside();
+
+// The clipped area's first destination pixel on an upright (orientation 0) layer of `width`
+// pixels a row.
+inline uint8_t* UprightStart(uint8_t* buffer, int width, const Clip& c)
+{
+    return buffer + (static_cast<std::ptrdiff_t>(c.startRow) * width + c.startCol) * 4;
+}
 
 // Runs a row kernel over the clipped area: fn(dest, step, source, count) once per row. The
 // source rows advance by sourceWidth pixels of pixelBytes bytes. With `guard` the last address
