@@ -116,6 +116,15 @@ inline uint8_t* UprightStart(uint8_t* buffer, int width, const Clip& c)
     return buffer + (static_cast<std::ptrdiff_t>(c.startRow) * width + c.startCol) * 4;
 }
 
+// Whether the clipped area lies inside an upright layer of width x height.
+inline bool UprightInside(int width, int height, const Clip& c)
+{
+    const std::ptrdiff_t end = static_cast<std::ptrdiff_t>(width) * height;
+    const std::ptrdiff_t first = static_cast<std::ptrdiff_t>(c.startRow) * width + c.startCol;
+    const std::ptrdiff_t last = first + static_cast<std::ptrdiff_t>(c.rows - 1) * width + c.cols - 1;
+    return first >= 0 && last < end;
+}
+
 // Runs a row kernel over the clipped area: fn(dest, step, source, count) once per row. The
 // source rows advance by sourceWidth pixels of pixelBytes bytes. With `guard` the last address
 // of every row is checked against the end of the buffer before the row is written.

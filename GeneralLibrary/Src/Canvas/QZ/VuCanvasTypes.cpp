@@ -143,8 +143,11 @@ void VuCanvasLayer::CopyRGB888(int x, int y, int sourceX, int sourceY, int width
     if (!ClipToLayer(x, y, sourceX, sourceY, width, height, pixels, sourceWidth, sourceHeight,
                      orientation, &c))
         return;
-    // Upright and unguarded: clipping keeps every row inside the layer.
-    if (orientation == 0 && !guard) {
+    // Upright, the rows' addresses rise from the first pixel of the first row to the last of
+    // the last: the guard checks those two.
+    if (orientation == 0) {
+        if (guard && !UprightInside(mWidth, mHeight, c))
+            DestinationOutside();
         RectCopyRGB(UprightStart(mBuffer, mWidth, c), static_cast<std::ptrdiff_t>(mWidth) * 4,
                     pixels + c.srcOffset * 3, static_cast<std::ptrdiff_t>(sourceWidth) * 3,
                     c.rows, c.cols, true);
