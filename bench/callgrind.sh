@@ -110,3 +110,19 @@ measure "drag frame" 170 210 "$G" --app "$APP" --params "$WORK/photos.json" --sc
 measure "photo viewer frame" 120 180 "$G" --app "$APP" --params "$WORK/photos.json" --script "$WORK/photo.txt"
 measure "playing video frame" 100 160 "$G" --app "$APP" --params "$WORK/videos.json" --script "$WORK/video.txt"
 measure "tutorial frame" 300 360 "$T" --app "$TUTORIAL" --tutorial "5 43 7 36" --script "$WORK/tutorial.txt"
+
+# Starting a sound: the audio service's StartAudio, inclusive, per call, over the gallery's
+# spoken hints (every start of the run, the first of each clip included).
+rm -rf "$DEVICE" && cp -r "$ROOT/sim/device" "$DEVICE"
+mkdir -p "$WORK/hints"
+valgrind --tool=callgrind --callgrind-out-file="$WORK/hints/cg.%p" "$DEVSIM" --app "$APP" \
+  --device "$DEVICE" --params "$WORK/photos.json" --script "$ROOT/tests/scenarios/gallery/hints.txt" \
+  --timeout 1200 --out "$WORK/hints/sim" > "$WORK/hints/log" 2>&1 || true
+HINTS=$(ls -S "$WORK"/hints/cg.* | head -1)
+STARTS=$(grep -c -E '^[0-9]+ (start|refuse) ' "$WORK/hints/sim/audio.log" || true)
+callgrind_annotate --inclusive=yes --threshold=100 "$HINTS" 2>/dev/null |
+  awk -v n="${STARTS:-0}" 'index($0, ":Tovrel::Ondra::CAudioMPI::StartAudio(") && n > 0 {
+    gsub(",", "", $1)
+    printf "  %-20s StartAudio %d instr a call (%d calls) = %.2f ms at 500 MHz (goal < 1 M)\n",
+      "starting a sound", $1 / n, n, $1 / n / 500000.0
+    exit }'
