@@ -10,6 +10,7 @@
 // Prints each one's ratio to its floor (medians of interleaved repetitions).
 #include "VuGalleryApptInstance.h"
 #include "WidgetManager.h"
+#include "BenchJpeg.h"
 #include "BenchRatios.h"
 #include "Canvas/CanvasLayer.h"
 #include "Canvas/CanvasRender.h"
@@ -26,7 +27,6 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
-#include <jpeglib.h>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -216,37 +216,6 @@ void BM_EnterToFirstPage_Cached(benchmark::State& state)
     }
 }
 
-// Decodes a JPEG file with libjpeg alone, at 1/denom (0: the DCT scale nearest above `side`
-// pixels on the short side).
-void LibjpegDecode(const std::string& path, unsigned side, std::vector<unsigned char>& row)
-{
-    FILE* f = fopen(path.c_str(), "rb");
-    if (!f)
-        return;
-    jpeg_decompress_struct d;
-    jpeg_error_mgr err;
-    d.err = jpeg_std_error(&err);
-    jpeg_create_decompress(&d);
-    jpeg_stdio_src(&d, f);
-    jpeg_read_header(&d, TRUE);
-    unsigned shortSide = d.image_width < d.image_height ? d.image_width : d.image_height;
-    unsigned denom = 8;
-    while (denom > 1 && shortSide / denom < side)
-        denom /= 2;
-    d.scale_num = 1;
-    d.scale_denom = denom;
-    jpeg_start_decompress(&d);
-    row.resize(d.output_width * d.output_components);
-    while (d.output_scanline < d.output_height) {
-        JSAMPROW rows[1] = {row.data()};
-        jpeg_read_scanlines(&d, rows, 1);
-    }
-    jpeg_finish_decompress(&d);
-    jpeg_destroy_decompress(&d);
-    fclose(f);
-    benchmark::DoNotOptimize(row.data());
-}
-
 // The floor for cold thumbnails: libjpeg alone decoding the shown photos at the DCT scale
 // nearest above the icon size (68 pixels).
 void BM_LibjpegScaledDecodeOfShownPhotos(benchmark::State& state)
@@ -263,8 +232,10 @@ void BM_LibjpegScaledDecodeOfShownPhotos(benchmark::State& state)
     files.resize(kShownIcons);
     std::vector<unsigned char> row;
     for (auto _ : state)
-        for (const std::string& path : files)
-            LibjpegDecode(path, 68, row);
+        for (const std::string& path : files) {
+            bench::LibjpegDecodeFile(path, 0, 68, row);
+            benchmark::DoNotOptimize(row.data());
+        }
 }
 
 // The warm floor: libjpeg alone decoding every cached thumbnail that the first drawn page made
@@ -294,8 +265,10 @@ void BM_LibjpegDecodeOfCachedThumbnails(benchmark::State& state)
     }
     std::vector<unsigned char> row;
     for (auto _ : state)
-        for (const std::string& path : files)
-            LibjpegDecode(path, 1u << 30, row);
+        for (const std::string& path : files) {
+            bench::LibjpegDecodeFile(path, 1, 0, row);
+            benchmark::DoNotOptimize(row.data());
+        }
     state.counters["thumbnails"] = static_cast<double>(files.size());
 }
 

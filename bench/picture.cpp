@@ -8,6 +8,7 @@
 // The pictures are made at start in a temporary folder and removed at the end.
 #include "Base/MemPool.h"
 #include "MediaCenter/MediaCenter.h"
+#include "BenchJpeg.h"
 #include "BenchRatios.h"
 
 #include <GalleryIO.h>
@@ -131,24 +132,7 @@ void LibjpegDecode(benchmark::State& state, const std::string& path, unsigned de
 {
     std::vector<uint8> px;
     for (auto _ : state) {
-        FILE* f = fopen(path.c_str(), "rb");
-        jpeg_decompress_struct d;
-        jpeg_error_mgr err;
-        d.err = jpeg_std_error(&err);
-        jpeg_create_decompress(&d);
-        jpeg_stdio_src(&d, f);
-        jpeg_read_header(&d, TRUE);
-        d.scale_num = 1;
-        d.scale_denom = denom;
-        jpeg_start_decompress(&d);
-        px.resize(static_cast<size_t>(d.output_width) * d.output_height * 3);
-        while (d.output_scanline < d.output_height) {
-            JSAMPROW row = &px[static_cast<size_t>(d.output_scanline) * d.output_width * 3];
-            jpeg_read_scanlines(&d, &row, 1);
-        }
-        jpeg_finish_decompress(&d);
-        jpeg_destroy_decompress(&d);
-        fclose(f);
+        bench::LibjpegDecodeFile(path, denom, 0, px);
         benchmark::DoNotOptimize(px.data());
     }
 }

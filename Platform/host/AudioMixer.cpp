@@ -31,20 +31,29 @@ struct RawAudio {
     long rate = 0;
 };
 
-bool DecodeVorbis(const std::string& path, RawAudio& raw, std::string* error)
+// Opens an Ogg Vorbis file and checks its rate and channels: the stream's rate, or 0 with a
+// message (vf then needs no clearing).
+long OpenVorbis(const std::string& path, OggVorbis_File& vf, std::string* error)
 {
-    OggVorbis_File vf;
     if (ov_fopen(path.c_str(), &vf) != 0) {
         SetError(error, "not a readable Ogg Vorbis stream");
-        return false;
+        return 0;
     }
     vorbis_info* info = ov_info(&vf, -1);
     if (!info || info->rate <= 0 || info->channels < 1) {
         ov_clear(&vf);
         SetError(error, "Ogg Vorbis stream without a valid rate or channel count");
-        return false;
+        return 0;
     }
-    raw.rate = info->rate;
+    return info->rate;
+}
+
+bool DecodeVorbis(const std::string& path, RawAudio& raw, std::string* error)
+{
+    OggVorbis_File vf;
+    raw.rate = OpenVorbis(path, vf, error);
+    if (raw.rate <= 0)
+        return false;
     const size_t maxFrames = static_cast<size_t>(kMaxClipSeconds * raw.rate);
     for (;;) {
         float** pcm = nullptr;
@@ -81,17 +90,9 @@ bool DecodeVorbis(const std::string& path, RawAudio& raw, std::string* error)
 std::shared_ptr<AudioPcm> ProbeVorbis(const std::string& path, std::string* error)
 {
     OggVorbis_File vf;
-    if (ov_fopen(path.c_str(), &vf) != 0) {
-        SetError(error, "not a readable Ogg Vorbis stream");
+    const long rate = OpenVorbis(path, vf, error);
+    if (rate <= 0)
         return nullptr;
-    }
-    vorbis_info* info = ov_info(&vf, -1);
-    if (!info || info->rate <= 0 || info->channels < 1) {
-        ov_clear(&vf);
-        SetError(error, "Ogg Vorbis stream without a valid rate or channel count");
-        return nullptr;
-    }
-    const long rate = info->rate;
     const ogg_int64_t total = ov_pcm_total(&vf, -1);
     ov_clear(&vf);
     if (total <= 0) {
