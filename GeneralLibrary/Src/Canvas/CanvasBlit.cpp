@@ -476,7 +476,7 @@ HWY_AFTER_NAMESPACE();
 namespace CanvasBlit {
 
 // The contiguous rows run on the best target the processor has, chosen at the first call
-// (x86); on ARM the build's own target (NEON) is the only one.
+// (on the device's ARM: NEON).
 HWY_EXPORT(CopyRGBRow);
 HWY_EXPORT(CopyRGBRect);
 HWY_EXPORT(BlendSoftRow);
