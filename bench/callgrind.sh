@@ -118,11 +118,11 @@ mkdir -p "$WORK/hints"
 valgrind --tool=callgrind --callgrind-out-file="$WORK/hints/cg.%p" "$DEVSIM" --app "$APP" \
   --device "$DEVICE" --params "$WORK/photos.json" --script "$ROOT/tests/scenarios/gallery/hints.txt" \
   --timeout 1200 --out "$WORK/hints/sim" > "$WORK/hints/log" 2>&1 || true
-HINTS=$(ls -S "$WORK"/hints/cg.* | head -1)
+HINTS=$(ls -S "$WORK"/hints/cg.* | sed -n 1p)
 STARTS=$(grep -c -E '^[0-9]+ (start|refuse) ' "$WORK/hints/sim/audio.log" || true)
 callgrind_annotate --inclusive=yes --threshold=100 "$HINTS" 2>/dev/null |
   awk -v n="${STARTS:-0}" 'index($0, ":Tovrel::Ondra::CAudioMPI::StartAudio(") && n > 0 {
     gsub(",", "", $1)
     printf "  %-20s StartAudio %d instr a call (%d calls) = %.2f ms at 500 MHz (goal < 1 M)\n",
       "starting a sound", $1 / n, n, $1 / n / 500000.0
-    exit }'
+    n = 0 }'
