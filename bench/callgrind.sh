@@ -74,7 +74,9 @@ run() {
   callgrind_annotate --inclusive=yes --threshold=100 "$best-01" > "$out/inclusive" 2>/dev/null
   local floor updateIr
   floor=$(awk '/CanvasLayer::Clear\(\)|VuCanvasRender::DrawLayer\(/ {gsub(",", "", $1); s += $1} END {print s + 0}' "$out/inclusive")
-  updateIr=$(awk -v fn="$update" 'index($0, ":" fn " ") {gsub(",", "", $1); print $1; exit}' "$out/inclusive")
+  updateIr=0
+  [ -n "$update" ] &&
+    updateIr=$(awk -v fn="$update" 'index($0, ":" fn " ") {gsub(",", "", $1); print $1; exit}' "$out/inclusive")
   echo "$bestIr $others $floor ${updateIr:-0}"
 }
 
@@ -86,11 +88,14 @@ measure() {
   b=($(run "$label" "$n2" "$update" "$@"))
   local frames=$((n2 - n1))
   local thread=$(((b[0] - a[0]) / frames)) services=$(((b[1] - a[1]) / frames))
-  local floor=$(((b[2] - a[2]) / frames)) plugin=$(((b[3] - a[3]) / frames))
-  awk -v l="$label" -v p="$plugin" -v t="$thread" -v s="$services" -v f="$floor" -v n1="$n1" -v n2="$n2" 'BEGIN {
+  local floor=$(((b[2] - a[2]) / frames)) plugin=$(((b[3] - a[3]) / frames)) what="Update"
+  # Without an Update function to follow (the lesson draws from the clock's hooks and the
+  # sequencer's markers, not from Update), the frame is the whole thread's.
+  if [ -z "$update" ]; then plugin=$thread; what="thread"; fi
+  awk -v l="$label" -v w="$what" -v p="$plugin" -v t="$thread" -v s="$services" -v f="$floor" -v n1="$n1" -v n2="$n2" 'BEGIN {
     ms = p / 500000.0
-    printf "  %-20s frames %3d-%-3d  Update %8d = %5.2f ms at 500 MHz = %4.2fx of 16.7 ms   (whole thread %8d, other threads %7d)\n",
-      l, n1 + 1, n2, p, ms, ms / 16.7, t, s
+    printf "  %-20s frames %3d-%-3d  %-6s %8d = %5.2f ms at 500 MHz = %4.2fx of 16.7 ms   (whole thread %8d, other threads %7d)\n",
+      l, n1 + 1, n2, w, p, ms, ms / 16.7, t, s
     if (l == "steady grid frame" && f > 0)
       printf "  %-20s floor (clear + copy to the plane) %d: frame / floor %.2f (goal <= 1.30)\n", "", f, p / f
   }'
@@ -104,12 +109,11 @@ measure() {
 
 echo "Instructions per frame (callgrind), scaled to 500 MHz:"
 G='VuGalleryApptInstance::Update()'
-T='CEnglishMathFactsTutorial::Update()'
 measure "steady grid frame" 150 210 "$G" --app "$APP" --params "$WORK/photos.json" --script "$WORK/grid.txt"
 measure "drag frame" 170 210 "$G" --app "$APP" --params "$WORK/photos.json" --script "$WORK/drag.txt"
 measure "photo viewer frame" 120 180 "$G" --app "$APP" --params "$WORK/photos.json" --script "$WORK/photo.txt"
 measure "playing video frame" 100 160 "$G" --app "$APP" --params "$WORK/videos.json" --script "$WORK/video.txt"
-measure "tutorial frame" 300 360 "$T" --app "$TUTORIAL" --tutorial "5 43 7 36" --script "$WORK/tutorial.txt"
+measure "tutorial frame" 480 540 "" --app "$TUTORIAL" --tutorial "5 43 7 36" --script "$WORK/tutorial.txt"
 
 # Starting a sound: the audio service's StartAudio, inclusive, per call, over the gallery's
 # spoken hints (every start of the run, the first of each clip included).
