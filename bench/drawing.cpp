@@ -1,19 +1,18 @@
 // Drawing speed: a full-screen alpha blit onto the RGBA layer, a colour-rectangle blend and the
 // renderer's copy of the layer to its plane, next to the same work done by pixman (OVER and SRC
-// on a8r8g8b8 images) and by memcpy of the same bytes. Prints the ratios at the end.
+// on a8r8g8b8 images) and by memcpy of the same bytes. Prints the ratios of the medians.
 #include "Base/MemPool.h"
 #include "Canvas/QZ/ColorBlendTable.h"
 #include "Canvas/QZ/VuCanvasFactory.h"
 #include "Canvas/QZ/VuCanvasRender.h"
 #include "Canvas/QZ/VuCanvasTypes.h"
+#include "BenchRatios.h"
 
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 
 #include <cstdio>
 #include <cstring>
-#include <map>
-#include <string>
 #include <vector>
 
 namespace {
@@ -155,48 +154,20 @@ BENCHMARK(BM_RenderCopy_Ours);
 BENCHMARK(BM_RenderCopy_Pixman);
 BENCHMARK(BM_Memcpy);
 
-// The console report, with each benchmark's time per iteration kept for the ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs)
-            if (r.run_type == Run::RT_Iteration && r.iterations > 0)
-                times[r.benchmark_name()] = r.GetAdjustedRealTime();
-    }
-    std::map<std::string, double> times;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
     Setup setup;
     gSetup = &setup;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const int status = bench::RunWithRatios(
+        argc, argv, "Drawing ratios",
+        {{"alpha blit vs pixman OVER", "BM_AlphaBlit_Ours", "BM_AlphaBlit_Pixman", 0.8},
+         {"colour rectangle vs pixman OVER", "BM_ColourRect_Ours", "BM_ColourRect_Pixman", 0.8},
+         {"renderer copy vs pixman SRC", "BM_RenderCopy_Ours", "BM_RenderCopy_Pixman", 1.0},
+         {"alpha blit vs memcpy", "BM_AlphaBlit_Ours", "BM_Memcpy", 0},
+         {"colour rectangle vs memcpy", "BM_ColourRect_Ours", "BM_Memcpy", 0},
+         {"renderer copy vs memcpy", "BM_RenderCopy_Ours", "BM_Memcpy", 3.0}});
     gSetup = nullptr;
-
-    auto t = [&](const char* name) {
-        auto it = reporter.times.find(name);
-        return it == reporter.times.end() ? 0.0 : it->second;
-    };
-    const double memcpyTime = t("BM_Memcpy");
-    printf("\nDrawing ratios (time of ours / time of the peer; goals: <= 1.00 against pixman, "
-           "<= 3.00 against memcpy):\n");
-    const char* ops[][3] = {{"alpha blit", "BM_AlphaBlit_Ours", "BM_AlphaBlit_Pixman"},
-                            {"colour rectangle", "BM_ColourRect_Ours", "BM_ColourRect_Pixman"},
-                            {"renderer copy", "BM_RenderCopy_Ours", "BM_RenderCopy_Pixman"}};
-    for (auto& op : ops) {
-        const double ours = t(op[1]), pix = t(op[2]);
-        if (ours <= 0 || pix <= 0 || memcpyTime <= 0)
-            continue;
-        printf("  %-17s vs pixman %5.2f   vs memcpy %5.2f\n", op[0], ours / pix, ours / memcpyTime);
-    }
-    benchmark::Shutdown();
-    return 0;
+    return status;
 }

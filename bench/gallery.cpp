@@ -2,10 +2,18 @@
 // - from Enter to the first drawn grid page with 200 photos of 2 to 5 megapixels, without and
 //   with cached thumbnails, against decoding the shown photos with libjpeg alone at the DCT
 //   scale that yields the icon size (the floor for cold thumbnails);
-// - one grid frame (the scene stack rendered into the menu layer and the renderer's copy onto
-//   the display plane), against a memcpy of a frame.
+// - the same with cached thumbnails (the warm page), against libjpeg decoding the cached
+//   thumbnails the page shows (the warm floor);
+// - a steady grid frame (after the entry animation: the scene stack rendered into the menu
+//   layer and the renderer's copy onto the display plane) and a frame of a page drag (input,
+//   scene and drawing), against the floor every frame pays: the layer's clear and the copy.
+// Prints each one's ratio to its floor (medians of interleaved repetitions).
 #include "VuGalleryApptInstance.h"
 #include "WidgetManager.h"
+#include "BenchJpeg.h"
+#include "BenchRatios.h"
+#include "Canvas/CanvasLayer.h"
+#include "Canvas/CanvasRender.h"
 #include "../tests/gallery/TestMedia.h"
 
 #include <HostControl.h>
@@ -19,7 +27,6 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
-#include <jpeglib.h>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -155,6 +162,14 @@ struct RunningGallery {
             app->Update();
         }
     }
+    // Frames of the widget as the simulator runs them (16 ms of clock, then Update).
+    void Frames(int n)
+    {
+        for (int i = 0; i < n; ++i) {
+            host::AdvanceClock(16);
+            app->Update();
+        }
+    }
     void Stop()
     {
         app->Exit();
@@ -216,63 +231,125 @@ void BM_LibjpegScaledDecodeOfShownPhotos(benchmark::State& state)
     // them cost the same to decode: take the first 16 by name.
     files.resize(kShownIcons);
     std::vector<unsigned char> row;
-    for (auto _ : state) {
+    for (auto _ : state)
         for (const std::string& path : files) {
-            FILE* f = fopen(path.c_str(), "rb");
-            jpeg_decompress_struct d;
-            jpeg_error_mgr err;
-            d.err = jpeg_std_error(&err);
-            jpeg_create_decompress(&d);
-            jpeg_stdio_src(&d, f);
-            jpeg_read_header(&d, TRUE);
-            unsigned shortSide = d.image_width < d.image_height ? d.image_width : d.image_height;
-            unsigned denom = 8;
-            while (denom > 1 && shortSide / denom < 68)
-                denom /= 2;
-            d.scale_num = 1;
-            d.scale_denom = denom;
-            jpeg_start_decompress(&d);
-            row.resize(d.output_width * d.output_components);
-            while (d.output_scanline < d.output_height) {
-                JSAMPROW rows[1] = {row.data()};
-                jpeg_read_scanlines(&d, rows, 1);
-            }
-            jpeg_finish_decompress(&d);
-            jpeg_destroy_decompress(&d);
-            fclose(f);
+            bench::LibjpegDecodeFile(path, 0, 68, row);
             benchmark::DoNotOptimize(row.data());
         }
-    }
 }
 
-void BM_GridFrame(benchmark::State& state)
+// The warm floor: libjpeg alone decoding every cached thumbnail that the first drawn page made
+// (the files of the thumbnail folder after a first Enter), at full size.
+void BM_LibjpegDecodeOfCachedThumbnails(benchmark::State& state)
+{
+    std::string photos = PrepareDevice();
+    {
+        QuietStdout quiet;
+        RunningGallery warm;
+        warm.Start();
+        warm.Stop();
+    }
+    std::vector<std::string> files;
+    const std::string thumbs = photos + ".thumbs/";
+    if (DIR* d = opendir(thumbs.c_str())) {
+        while (dirent* e = readdir(d)) {
+            std::string name = e->d_name;
+            if (name.size() > 4 && name.compare(name.size() - 4, 4, ".jpg") == 0)
+                files.push_back(thumbs + name);
+        }
+        closedir(d);
+    }
+    if (files.empty()) {
+        state.SkipWithError("no cached thumbnails");
+        return;
+    }
+    std::vector<unsigned char> row;
+    for (auto _ : state)
+        for (const std::string& path : files) {
+            bench::LibjpegDecodeFile(path, 1, 0, row);
+            benchmark::DoNotOptimize(row.data());
+        }
+    state.counters["thumbnails"] = static_cast<double>(files.size());
+}
+
+// A grid frame after the entry animation (two seconds of frames): the drawing alone.
+void BM_SteadyGridFrame(benchmark::State& state)
 {
     PrepareDevice();
     QuietStdout quiet;
     RunningGallery g;
     g.Start();
+    g.Frames(120);
     WidgetManager& manager = WidgetManager::sInstance();
     for (auto _ : state)
         manager.Render();
     g.Stop();
 }
 
-void BM_MemcpyOfAFrame(benchmark::State& state)
+// A whole frame of a page drag: the finger moves 4 pixels a frame, back and forth in the gap
+// between the icon rows, so the page follows it without turning.
+void BM_DragFrame(benchmark::State& state)
 {
-    std::vector<unsigned char> from(320 * 240 * 4, 7), to(320 * 240 * 4);
+    PrepareDevice();
+    QuietStdout quiet;
+    RunningGallery g;
+    g.Start();
+    g.Frames(120);
+    int x = 200, dx = -4;
+    host::PostTouch(1, static_cast<int16_t>(x), 114);
+    g.Frames(1);
     for (auto _ : state) {
-        memcpy(to.data(), from.data(), from.size());
-        benchmark::DoNotOptimize(to.data());
-        benchmark::ClobberMemory();
+        x += dx;
+        if (x <= 170 || x >= 230)
+            dx = -dx;
+        host::PostTouch(1, static_cast<int16_t>(x), 114);
+        g.Frames(1);
     }
+    host::PostTouch(0, static_cast<int16_t>(x), 114);
+    g.Frames(60);
+    g.Stop();
+}
+
+// The floor of every frame: the menu layer cleared and copied onto its display plane.
+void BM_FrameFloor(benchmark::State& state)
+{
+    PrepareDevice();
+    QuietStdout quiet;
+    RunningGallery g;
+    g.Start();
+    WidgetManager& manager = WidgetManager::sInstance();
+    CanvasLayer* layer = manager.GetCanvasLayer(eCLT_RGBA);
+    CanvasRender* render = manager.GetCanvasRender();
+    if (!layer || !render) {
+        state.SkipWithError("no menu layer or renderer");
+        g.Stop();
+        return;
+    }
+    for (auto _ : state) {
+        layer->Clear();
+        render->DrawLayer(layer, 1.0f);
+    }
+    g.Stop();
 }
 
 } // namespace
 
-BENCHMARK(BM_EnterToFirstPage_Cold)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_EnterToFirstPage_Cold)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_EnterToFirstPage_Cached)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_LibjpegScaledDecodeOfShownPhotos)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_GridFrame)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_MemcpyOfAFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LibjpegDecodeOfCachedThumbnails)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SteadyGridFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DragFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameFloor)->Unit(benchmark::kMicrosecond);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return bench::RunWithRatios(
+        argc, argv, "Gallery ratios",
+        {{"cold first page vs libjpeg scaled decode", "BM_EnterToFirstPage_Cold/iterations:3",
+          "BM_LibjpegScaledDecodeOfShownPhotos", 1.1},
+         {"warm first page vs decoding its thumbnails", "BM_EnterToFirstPage_Cached/iterations:10",
+          "BM_LibjpegDecodeOfCachedThumbnails", 0},
+         {"steady grid frame vs clear + copy", "BM_SteadyGridFrame", "BM_FrameFloor", 1.3},
+         {"drag frame vs clear + copy", "BM_DragFrame", "BM_FrameFloor", 0}});
+}

@@ -2,11 +2,14 @@
 // - without a preview: the image service decodes the whole file, then the store's scaler makes
 //   the landscape picture (240 high) and the portrait picture (240 wide);
 // - with a preview: the same from the gallery service's preview picture (200 x 150 at most);
-// against the floor, libjpeg alone decoding the same file at the DCT scale nearest the screen
-// (1/8: 324 x 243), and the store's own decoder at that scale followed by the two scalings.
+// against the floors, libjpeg alone decoding the preview, and libjpeg alone decoding the photo
+// at the DCT scale nearest the screen (1/8: 324 x 243); and the store's own decoder at that
+// scale followed by the two scalings. Prints each one's ratio to its floor.
 // The pictures are made at start in a temporary folder and removed at the end.
 #include "Base/MemPool.h"
 #include "MediaCenter/MediaCenter.h"
+#include "BenchJpeg.h"
+#include "BenchRatios.h"
 
 #include <GalleryIO.h>
 #include <ImageIO.h>
@@ -124,32 +127,21 @@ void BM_ViewerOpensPhotoFromPreview(benchmark::State& state)
     OpenThroughImageService(state, gPreview);
 }
 
-// The floor: libjpeg's own decode of the photo at 1/8.
-void BM_LibjpegDecodeAtOneEighth(benchmark::State& state)
+// libjpeg's own decode of a file at 1/denom.
+void LibjpegDecode(benchmark::State& state, const std::string& path, unsigned denom)
 {
     std::vector<uint8> px;
     for (auto _ : state) {
-        FILE* f = fopen(gPhoto.c_str(), "rb");
-        jpeg_decompress_struct d;
-        jpeg_error_mgr err;
-        d.err = jpeg_std_error(&err);
-        jpeg_create_decompress(&d);
-        jpeg_stdio_src(&d, f);
-        jpeg_read_header(&d, TRUE);
-        d.scale_num = 1;
-        d.scale_denom = 8;
-        jpeg_start_decompress(&d);
-        px.resize(static_cast<size_t>(d.output_width) * d.output_height * 3);
-        while (d.output_scanline < d.output_height) {
-            JSAMPROW row = &px[static_cast<size_t>(d.output_scanline) * d.output_width * 3];
-            jpeg_read_scanlines(&d, &row, 1);
-        }
-        jpeg_finish_decompress(&d);
-        jpeg_destroy_decompress(&d);
-        fclose(f);
+        bench::LibjpegDecodeFile(path, denom, 0, px);
         benchmark::DoNotOptimize(px.data());
     }
 }
+
+// The fallback's floor: libjpeg's own decode of the photo at 1/8.
+void BM_LibjpegDecodeAtOneEighth(benchmark::State& state) { LibjpegDecode(state, gPhoto, 8); }
+
+// The usual open's floor: libjpeg's own decode of the preview.
+void BM_LibjpegDecodeOfPreview(benchmark::State& state) { LibjpegDecode(state, gPreview, 1); }
 
 // The store's decoder at the same scale, then the viewer's two scalings.
 void BM_StoreDecodeAtOneEighthAndScalings(benchmark::State& state)
@@ -180,6 +172,7 @@ void BM_ScalingsOfTheFullPhoto(benchmark::State& state)
 BENCHMARK(BM_ViewerOpensPhotoWithoutPreview)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ViewerOpensPhotoFromPreview)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LibjpegDecodeAtOneEighth)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LibjpegDecodeOfPreview)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StoreDecodeAtOneEighthAndScalings)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScalingsOfTheFullPhoto)->Unit(benchmark::kMillisecond);
 
@@ -202,14 +195,19 @@ int main(int argc, char** argv)
     // The gallery's pool, in which the scaled pictures live.
     MemPoolCreate(0x200000);
     gStore = POOL_NEW(MediaCenter, nullptr);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const int status = bench::RunWithRatios(
+        argc, argv, "Viewer ratios",
+        {{"usual open (preview made) vs libjpeg decode", "BM_ViewerOpensPhotoFromPreview",
+          "BM_LibjpegDecodeOfPreview", 0},
+         {"fallback (no preview) vs libjpeg 1/8 decode", "BM_ViewerOpensPhotoWithoutPreview",
+          "BM_LibjpegDecodeAtOneEighth", 0},
+         {"store decode at 1/8 + scalings vs libjpeg 1/8", "BM_StoreDecodeAtOneEighthAndScalings",
+          "BM_LibjpegDecodeAtOneEighth", 0}});
     POOL_DELETE(gStore);
     MemPoolDestroy();
 
     unlink(gPhoto.c_str());
     unlink(gPreview.c_str());
     rmdir(folder);
-    return 0;
+    return status;
 }

@@ -31,20 +31,29 @@ struct RawAudio {
     long rate = 0;
 };
 
-bool DecodeVorbis(const std::string& path, RawAudio& raw, std::string* error)
+// Opens an Ogg Vorbis file and checks its rate and channels: the stream's rate, or 0 with a
+// message (vf then needs no clearing).
+long OpenVorbis(const std::string& path, OggVorbis_File& vf, std::string* error)
 {
-    OggVorbis_File vf;
     if (ov_fopen(path.c_str(), &vf) != 0) {
         SetError(error, "not a readable Ogg Vorbis stream");
-        return false;
+        return 0;
     }
     vorbis_info* info = ov_info(&vf, -1);
     if (!info || info->rate <= 0 || info->channels < 1) {
         ov_clear(&vf);
         SetError(error, "Ogg Vorbis stream without a valid rate or channel count");
-        return false;
+        return 0;
     }
-    raw.rate = info->rate;
+    return info->rate;
+}
+
+bool DecodeVorbis(const std::string& path, RawAudio& raw, std::string* error)
+{
+    OggVorbis_File vf;
+    raw.rate = OpenVorbis(path, vf, error);
+    if (raw.rate <= 0)
+        return false;
     const size_t maxFrames = static_cast<size_t>(kMaxClipSeconds * raw.rate);
     for (;;) {
         float** pcm = nullptr;
@@ -73,6 +82,32 @@ bool DecodeVorbis(const std::string& path, RawAudio& raw, std::string* error)
     }
     ov_clear(&vf);
     return true;
+}
+
+// Reads an Ogg Vorbis file's headers and length without decoding its audio, with the checks
+// DecodeVorbis makes of the whole file (a valid stream, rate and channels, some audio, not too
+// long). lengthMs is rounded as Resample rounds it.
+std::shared_ptr<AudioPcm> ProbeVorbis(const std::string& path, std::string* error)
+{
+    OggVorbis_File vf;
+    const long rate = OpenVorbis(path, vf, error);
+    if (rate <= 0)
+        return nullptr;
+    const ogg_int64_t total = ov_pcm_total(&vf, -1);
+    ov_clear(&vf);
+    if (total <= 0) {
+        SetError(error, total == 0 ? "no audio in the file" : "corrupt Ogg Vorbis data");
+        return nullptr;
+    }
+    if (static_cast<double>(total) > kMaxClipSeconds * rate) {
+        SetError(error, "clip too long");
+        return nullptr;
+    }
+    auto pcm = std::make_shared<AudioPcm>();
+    const uint64_t ms = static_cast<uint64_t>(std::llround(total * 1000.0 / rate));
+    pcm->lengthMs = static_cast<uint32_t>(std::max<uint64_t>(ms, 1));
+    pcm->deferredPath = path;
+    return pcm;
 }
 
 bool DecodeSndfile(const std::string& path, RawAudio& raw, std::string* error)
@@ -155,16 +190,35 @@ void PutLE(std::vector<uint8_t>& out, uint32_t value, int bytes)
 
 } // namespace
 
-std::shared_ptr<const AudioPcm> DecodeAudioFile(const std::string& path, std::string* error)
+namespace {
+
+// The first bytes of a file: -1 when it cannot be opened, else how many of 4 were read.
+int ReadMagic(const std::string& path, char magic[4])
 {
     FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) {
+    if (!f)
+        return -1;
+    const size_t got = std::fread(magic, 1, 4, f);
+    std::fclose(f);
+    return static_cast<int>(got);
+}
+
+bool IsOgg(const std::string& path)
+{
+    char magic[4] = {0, 0, 0, 0};
+    return ReadMagic(path, magic) == 4 && std::memcmp(magic, "OggS", 4) == 0;
+}
+
+} // namespace
+
+std::shared_ptr<const AudioPcm> DecodeAudioFile(const std::string& path, std::string* error)
+{
+    char magic[4] = {0, 0, 0, 0};
+    const int got = ReadMagic(path, magic);
+    if (got < 0) {
         SetError(error, "file not found");
         return nullptr;
     }
-    char magic[4] = {0, 0, 0, 0};
-    size_t got = std::fread(magic, 1, 4, f);
-    std::fclose(f);
     if (got == 0) {
         SetError(error, "empty file");
         return nullptr;
@@ -227,7 +281,11 @@ std::shared_ptr<const AudioPcm> LoadAudioClip(const std::string& path, std::stri
         if (it != cache.entries.end() && it->second.size == st.st_size && it->second.mtimeNs == mtimeNs)
             return it->second.pcm;
     }
-    std::shared_ptr<const AudioPcm> pcm = DecodeAudioFile(path, error);
+    std::shared_ptr<const AudioPcm> pcm;
+    if (IsOgg(path))
+        pcm = ProbeVorbis(path, error);
+    else
+        pcm = DecodeAudioFile(path, error);
     if (pcm) {
         std::lock_guard<std::mutex> lock(cache.mutex);
         cache.entries[path] = CacheEntry{st.st_size, mtimeNs, pcm};
@@ -246,15 +304,46 @@ bool CacheAudioClip(const std::string& path, std::shared_ptr<const AudioPcm> pcm
     return true;
 }
 
+std::shared_ptr<const AudioPcm> DecodedAudio(const std::shared_ptr<const AudioPcm>& pcm,
+                                             std::string* error)
+{
+    if (!pcm || pcm->deferredPath.empty())
+        return pcm;
+    // Decoded clips by their probed form (kept alive here, so the key stays unique).
+    struct Decoded {
+        std::mutex mutex;
+        std::map<const AudioPcm*, std::pair<std::shared_ptr<const AudioPcm>,
+                                            std::shared_ptr<const AudioPcm>>> clips;
+    };
+    static Decoded* decoded = new Decoded;   // never destroyed, as the clip cache
+    std::lock_guard<std::mutex> lock(decoded->mutex);
+    auto it = decoded->clips.find(pcm.get());
+    if (it != decoded->clips.end())
+        return it->second.second;
+    std::shared_ptr<const AudioPcm> full = DecodeAudioFile(pcm->deferredPath, error);
+    if (full)
+        decoded->clips[pcm.get()] = std::make_pair(pcm, full);
+    return full;
+}
+
 void MixAudioTracks(const std::vector<const AudioTrack*>& tracks, uint32_t lengthMs,
                     std::vector<int16_t>& out)
 {
     const uint64_t total = AudioSampleAt(lengthMs);
     std::vector<int32_t> acc(total * 2, 0);
     for (const AudioTrack* track : tracks) {
-        if (!track || !track->pcm || track->pcm->frames == 0)
+        if (!track || !track->pcm)
             continue;
-        const AudioPcm& pcm = *track->pcm;
+        std::string error;
+        std::shared_ptr<const AudioPcm> samples = DecodedAudio(track->pcm, &error);
+        if (!samples) {
+            std::fprintf(stderr, "audio mix: cannot decode %s: %s\n",
+                         track->pcm->deferredPath.c_str(), error.c_str());
+            continue;
+        }
+        if (samples->frames == 0)
+            continue;
+        const AudioPcm& pcm = *samples;
         const uint64_t limit = track->plays == 0 ? UINT64_MAX : pcm.frames * track->plays;
         for (const AudioSpan& span : track->spans) {
             const uint64_t first = AudioSampleAt(span.clockStartMs);

@@ -16,6 +16,9 @@ struct AudioPcm {
     std::vector<int16_t> samples;   // 2 per frame
     uint64_t frames = 0;
     uint32_t lengthMs = 0;          // the file's own length, rounded to whole ms (at least 1)
+    // Not empty for an Ogg Vorbis clip that LoadAudioClip only probed (its headers read, its
+    // length known): its samples are decoded when the mix needs them (DecodedAudio).
+    std::string deferredPath;
 };
 
 // Decodes a file: Ogg Vorbis (by its "OggS" signature) through vorbisfile, anything else
@@ -24,8 +27,15 @@ struct AudioPcm {
 std::shared_ptr<const AudioPcm> DecodeAudioFile(const std::string& path, std::string* error);
 
 // DecodeAudioFile with a cache keyed by path, size and modification time, so that clips
-// played over and over are decoded once.
+// played over and over are decoded once. Ogg Vorbis files are only probed here (their headers
+// checked and their length read; a sound starts without decoding it in the caller's frame);
+// DecodedAudio decodes them when the mix needs their samples.
 std::shared_ptr<const AudioPcm> LoadAudioClip(const std::string& path, std::string* error);
+
+// The clip with its samples: pcm itself, or a probed clip decoded (once). Null with a message
+// when the deferred decoding fails.
+std::shared_ptr<const AudioPcm> DecodedAudio(const std::shared_ptr<const AudioPcm>& pcm,
+                                             std::string* error);
 
 // Puts samples decoded elsewhere (the sound track of a video) into LoadAudioClip's cache under
 // the path of an existing file, keyed by its present size and modification time, so that

@@ -47,7 +47,7 @@ int InactivityCalls();
 struct PoolStats {
     uint32_t handle = 0;
     uint64_t limit = 0;       // the size asked for at creation
-    uint64_t live = 0;        // bytes handed out and not freed
+    uint64_t live = 0;        // bytes taken by live blocks, headers and rounding included
     uint64_t peak = 0;
     uint32_t blocks = 0;      // live blocks
     uint32_t refused = 0;     // allocations that did not fit

@@ -15,9 +15,28 @@
 
 namespace {
 
+// What a block costs the pool, as the device's allocator counts it. The device's pools are
+// carved by an allocator of the dlmalloc kind on a 32-bit processor: every block carries a
+// 4-byte header (its size and flags) in front of it, blocks are whole multiples of 8 bytes,
+// and no block is smaller than 16 bytes (room for the free-list links once it is freed). So a
+// request of n bytes takes max(16, (n + 4 + 7) / 8 * 8) bytes of the pool: 1..12 bytes take
+// 16, 13..20 take 24, 1 MiB takes 1 MiB + 8. The pool's size limit, its live total and its
+// peak are all counted so (the blocks themselves come from the host's heap).
+constexpr uint64_t kBlockHeader = 4;
+constexpr uint64_t kBlockGranule = 8;
+constexpr uint64_t kMinBlock = 16;
+
+uint64_t BlockCharge(uint32_t size)
+{
+    const uint64_t charge =
+        (static_cast<uint64_t>(size) + kBlockHeader + kBlockGranule - 1) / kBlockGranule *
+        kBlockGranule;
+    return charge < kMinBlock ? kMinBlock : charge;
+}
+
 struct Pool {
     host::PoolStats stats;
-    std::map<void*, uint32_t> blocks;   // live block -> size asked for
+    std::map<void*, uint64_t> blocks;   // live block -> what it costs the pool
 };
 
 struct PoolTable {
@@ -196,7 +215,8 @@ void* CKernelMPI::MemPoolMalloc(tMemoryPoolHndl handle, U32 size)
     std::lock_guard<std::mutex> g(t.lock);
     Pool* p = FindPool(t, handle);
     if (!p || p->stats.destroyed) return nullptr;
-    if (t.enforce && p->stats.live + size > p->stats.limit) {
+    const uint64_t charge = BlockCharge(size);
+    if (t.enforce && p->stats.live + charge > p->stats.limit) {
         p->stats.refused++;
         return nullptr;
     }
@@ -208,8 +228,8 @@ void* CKernelMPI::MemPoolMalloc(tMemoryPoolHndl handle, U32 size)
         p->stats.refused++;
         return nullptr;
     }
-    p->blocks[block] = size;
-    p->stats.live += size;
+    p->blocks[block] = charge;
+    p->stats.live += charge;
     p->stats.blocks++;
     p->stats.peak = std::max(p->stats.peak, p->stats.live);
     return block;
@@ -221,7 +241,7 @@ void CKernelMPI::MemPoolFree(tMemoryPoolHndl handle, void* block)
     std::lock_guard<std::mutex> g(t.lock);
     Pool* p = FindPool(t, handle);
     if (!block) return;
-    auto it = p ? p->blocks.find(block) : std::map<void*, uint32_t>::iterator();
+    auto it = p ? p->blocks.find(block) : std::map<void*, uint64_t>::iterator();
     if (!p || it == p->blocks.end()) {
         printf("[KernelMPI] MemPoolFree: %p is not a block of pool %u; ignored\n", block, handle);
         fflush(stdout);

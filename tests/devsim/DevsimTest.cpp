@@ -80,7 +80,7 @@ TEST(DevsimRun, FillAppPopsAfterItsFramesAndShowsItsPlane)
     EXPECT_EQ(0u, run["leaks"].size());
     EXPECT_TRUE(run["inactivity"].asBool());
     EXPECT_EQ(0x200000, run["pool"]["limit"].asInt());
-    EXPECT_EQ(0x100000, run["pool"]["peak"].asInt());
+    EXPECT_EQ(0x100008, run["pool"]["peak"].asInt());   // 1 MiB with its block header
     EXPECT_EQ(1, run["pool"]["refused"].asInt());
     EXPECT_TRUE(MatchesReference(t.file("out/final.png"), "devsim_fill.png"));
     EXPECT_TRUE(MatchesReference(t.file("out/second.png"), "devsim_fill.png"));

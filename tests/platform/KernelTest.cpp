@@ -24,9 +24,10 @@ TEST(KernelPool, LimitIsEnforcedAndCounted)
     CKernelMPI kernel;
     tMemoryPoolHndl pool = kernel.CreateMemPool(1000);
     ASSERT_NE(0u, pool);
+    // Each block counts with its header and rounding: 600 -> 608, 300 -> 304, 200 -> 208.
     void* a = kernel.MemPoolMalloc(pool, 600);
     void* b = kernel.MemPoolMalloc(pool, 300);
-    void* refused = kernel.MemPoolMalloc(pool, 200);   // 1100 > 1000
+    void* refused = kernel.MemPoolMalloc(pool, 200);   // 1120 > 1000
     ASSERT_NE(nullptr, a);
     ASSERT_NE(nullptr, b);
     EXPECT_EQ(nullptr, refused);
@@ -35,13 +36,13 @@ TEST(KernelPool, LimitIsEnforcedAndCounted)
 
     host::PoolStats s = Stats(pool);
     EXPECT_EQ(1000u, s.limit);
-    EXPECT_EQ(900u, s.live);
-    EXPECT_EQ(900u, s.peak);
+    EXPECT_EQ(912u, s.live);
+    EXPECT_EQ(912u, s.peak);
     EXPECT_EQ(2u, s.blocks);
     EXPECT_EQ(1u, s.refused);
 
     kernel.MemPoolFree(pool, a);
-    void* c = kernel.MemPoolMalloc(pool, 700);         // fits again after the free
+    void* c = kernel.MemPoolMalloc(pool, 690);         // 696: fits exactly after the free
     EXPECT_NE(nullptr, c);
     s = Stats(pool);
     EXPECT_EQ(1000u, s.live);
@@ -55,6 +56,35 @@ TEST(KernelPool, LimitIsEnforcedAndCounted)
     kernel.DestroyMemPool(pool);
     EXPECT_TRUE(Stats(pool).destroyed);
     EXPECT_EQ(nullptr, kernel.MemPoolMalloc(pool, 1));
+}
+
+// The device allocator's count: a 4-byte header, whole 8-byte steps, at least 16 bytes.
+TEST(KernelPool, BlocksCountWithTheirHeaderAndRounding)
+{
+    const struct {
+        uint32_t size;
+        uint64_t charge;
+    } cases[] = {{0, 16}, {1, 16}, {12, 16}, {13, 24}, {20, 24}, {21, 32}, {100, 104},
+                 {0x100000, 0x100008}};
+    CKernelMPI kernel;
+    for (const auto& c : cases) {
+        tMemoryPoolHndl pool = kernel.CreateMemPool(0x200000);
+        void* block = kernel.MemPoolMalloc(pool, c.size);
+        ASSERT_NE(nullptr, block) << c.size;
+        EXPECT_EQ(c.charge, Stats(pool).live) << c.size;
+        EXPECT_EQ(c.charge, Stats(pool).peak) << c.size;
+        kernel.MemPoolFree(pool, block);
+        EXPECT_EQ(0u, Stats(pool).live) << c.size;
+        kernel.DestroyMemPool(pool);
+    }
+    // A block that fits by the bytes asked but not with its header is refused.
+    tMemoryPoolHndl pool = kernel.CreateMemPool(1000);
+    EXPECT_EQ(nullptr, kernel.MemPoolMalloc(pool, 1000));
+    EXPECT_EQ(1u, Stats(pool).refused);
+    void* fits = kernel.MemPoolMalloc(pool, 996);
+    EXPECT_NE(nullptr, fits);
+    kernel.MemPoolFree(pool, fits);
+    kernel.DestroyMemPool(pool);
 }
 
 TEST(KernelPool, PoolsAreProcessWideAndHandlesFresh)
@@ -94,7 +124,7 @@ TEST(KernelPool, DestroyWithLiveBlocksKeepsWhatWasLeftReadable)
     host::PoolStats s = Stats(pool);
     EXPECT_TRUE(s.destroyed);
     EXPECT_EQ(1u, s.blocks);
-    EXPECT_EQ(100u, s.live);
+    EXPECT_EQ(104u, s.live);
 }
 
 TEST(KernelPool, EnforcementCanBeSwitchedOff)
@@ -105,7 +135,7 @@ TEST(KernelPool, EnforcementCanBeSwitchedOff)
     void* big = kernel.MemPoolMalloc(pool, 4096);
     host::SetPoolEnforcement(true);
     ASSERT_NE(nullptr, big);
-    EXPECT_EQ(4096u, Stats(pool).peak);
+    EXPECT_EQ(4104u, Stats(pool).peak);
     EXPECT_EQ(0u, Stats(pool).refused);
     EXPECT_EQ(nullptr, kernel.MemPoolMalloc(pool, 1));
     kernel.MemPoolFree(pool, big);

@@ -1,6 +1,5 @@
-# The canvas pixel kernels are written as plain loops for the compiler to vectorise: they are
-# built at -O2 with the full vectoriser cost model (measured faster than -O3 for these loops).
-if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_BUILD_TYPE MATCHES "^(Release|RelWithDebInfo)$")
-  set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/CanvasBlit.cpp
-    PROPERTIES COMPILE_OPTIONS "-O2;-fvect-cost-model=dynamic")
-endif()
+# The canvas pixel kernels are written on Highway: built for each target it knows on the
+# processor family (on x86 up to AVX-512, on 32-bit ARM NEON beside the plain fallback) and
+# chosen at run time by what the processor has.
+find_package(hwy CONFIG REQUIRED)
+target_link_libraries(GeneralLibrary PRIVATE hwy::hwy)

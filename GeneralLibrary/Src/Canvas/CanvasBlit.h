@@ -1,7 +1,7 @@
 // Shared machinery of the canvas blits: clipping of a source picture against a layer in one of
 // the four orientations, and the per-row pixel kernels that the software and device layers use.
-// The kernels are plain loops over bytes with integer arithmetic so that the compiler can
-// vectorise them; the contiguous case (orientation 0) is the one that matters for speed.
+// The kernels use integer arithmetic only; the contiguous case (orientation 0), the one that
+// matters for speed, runs on SIMD vectors.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -69,8 +69,8 @@ inline std::ptrdiff_t MapPoint(int orientation, int width, int height, int col, 
 }
 
 // ---- per-row kernels: n pixels, the destination `step` pixels apart ------------------------
-// The contiguous rows (step 1) run through versions built for the wider vector units the
-// processor has; every kernel gives exactly the results of the blend table.
+// The contiguous rows (step 1) run on the widest vector unit the processor has; every kernel
+// gives exactly the results of the blend table.
 
 // Opaque copy of R, G, B source pixels; `bgra` stores B, G, R, A (the device layers), else
 // R, G, B, A (the software layer).
@@ -88,6 +88,13 @@ void RowBlendSoft(uint8_t* d, std::ptrdiff_t step, const uint8_t* s, int n, unsi
 void RowBlendDevice(uint8_t* d, std::ptrdiff_t step, const uint8_t* s, int n, unsigned u,
                     bool longForm);
 
+// RowCopyRGB and RowBlendDevice (step 1) over `rows` rows, the destination rows dStride
+// bytes apart and the source rows sStride bytes apart: one call for a picture drawn upright.
+void RectCopyRGB(uint8_t* d, std::ptrdiff_t dStride, const uint8_t* s, std::ptrdiff_t sStride,
+                 int rows, int n, bool bgra);
+void RectBlendDevice(uint8_t* d, std::ptrdiff_t dStride, const uint8_t* s,
+                     std::ptrdiff_t sStride, int rows, int n, unsigned u, bool longForm);
+
 // A colour laid over n pixels with coverage a (1..255): A' = (255 - a) x dA / 255;
 // colour = (dst x A' + c x a) / 255; alpha = a + A'. c0..c2 are the colour bytes in the
 // destination's own byte order.
@@ -101,6 +108,22 @@ namespace CanvasBlit {
 // Reports a destination address outside the layer (a fatal internal error: clipping keeps it
 // from happening).
 [[noreturn]] void DestinationOutside();
+
+// The clipped area's first destination pixel on an upright (orientation 0) layer of `width`
+// pixels a row.
+inline uint8_t* UprightStart(uint8_t* buffer, int width, const Clip& c)
+{
+    return buffer + (static_cast<std::ptrdiff_t>(c.startRow) * width + c.startCol) * 4;
+}
+
+// Whether the clipped area lies inside an upright layer of width x height.
+inline bool UprightInside(int width, int height, const Clip& c)
+{
+    const std::ptrdiff_t end = static_cast<std::ptrdiff_t>(width) * height;
+    const std::ptrdiff_t first = static_cast<std::ptrdiff_t>(c.startRow) * width + c.startCol;
+    const std::ptrdiff_t last = first + static_cast<std::ptrdiff_t>(c.rows - 1) * width + c.cols - 1;
+    return first >= 0 && last < end;
+}
 
 // Runs a row kernel over the clipped area: fn(dest, step, source, count) once per row. The
 // source rows advance by sourceWidth pixels of pixelBytes bytes. With `guard` the last address

@@ -106,6 +106,12 @@ void VuCanvasLayer::BlendRGBA8888(int x, int y, int sourceX, int sourceY, int wi
                                       sourceHeight, orientation, &c))
         return;
     const unsigned u = AlphaToByte(alpha, 255.0f);
+    if (orientation == 0) {
+        RectBlendDevice(UprightStart(mBuffer, mWidth, c), static_cast<std::ptrdiff_t>(mWidth) * 4,
+                        pixels + c.srcOffset * 4, static_cast<std::ptrdiff_t>(sourceWidth) * 4,
+                        c.rows, c.cols, u, longForm);
+        return;
+    }
     DrawRows(mBuffer, mWidth, mHeight, orientation, c, pixels, 4, sourceWidth, false,
              [u, longForm](uint8_t* d, std::ptrdiff_t step, const uint8_t* s, int n) {
                  RowBlendDevice(d, step, s, n, u, longForm);
@@ -137,6 +143,16 @@ void VuCanvasLayer::CopyRGB888(int x, int y, int sourceX, int sourceY, int width
     if (!ClipToLayer(x, y, sourceX, sourceY, width, height, pixels, sourceWidth, sourceHeight,
                      orientation, &c))
         return;
+    // Upright, the rows' addresses rise from the first pixel of the first row to the last of
+    // the last: the guard checks those two.
+    if (orientation == 0) {
+        if (guard && !UprightInside(mWidth, mHeight, c))
+            DestinationOutside();
+        RectCopyRGB(UprightStart(mBuffer, mWidth, c), static_cast<std::ptrdiff_t>(mWidth) * 4,
+                    pixels + c.srcOffset * 3, static_cast<std::ptrdiff_t>(sourceWidth) * 3,
+                    c.rows, c.cols, true);
+        return;
+    }
     DrawRows(mBuffer, mWidth, mHeight, orientation, c, pixels, 3, sourceWidth, guard,
              [](uint8_t* d, std::ptrdiff_t step, const uint8_t* s, int n) {
                  RowCopyRGB(d, step, s, n, true);
