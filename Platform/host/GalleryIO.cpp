@@ -106,6 +106,19 @@ int64_t DateNs(int64_t seconds, int64_t nanoseconds)
     return seconds * 1000000000 + nanoseconds;
 }
 
+// Seconds since the epoch of a UTC calendar day, in 64 bits (timegm's time_t is 32 bits on
+// the device, where it cannot hold dates after 2038). Linear in the day, so a day past the
+// month's end counts on into the next month, as timegm does.
+int64_t CivilSeconds(int64_t year, int month, int day)
+{
+    year -= month <= 2;
+    const int64_t era = (year >= 0 ? year : year - 399) / 400;
+    const int64_t yearOfEra = year - era * 400;
+    const int64_t dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
+    const int64_t dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    return (era * 146097 + dayOfEra - 719468) * 86400;
+}
+
 int64_t ModifiedNs(const struct stat& st)
 {
     return DateNs(int64_t(st.st_mtim.tv_sec), st.st_mtim.tv_nsec);
@@ -156,15 +169,7 @@ bool ParseExifDate(const char* text, size_t length, int64_t& seconds)
     if (std::sscanf(buf, "%4d:%2d:%2d %2d:%2d:%2d", &y, &mo, &d, &h, &mi, &s) != 6) return false;
     if (y < 1900 || mo < 1 || mo > 12 || d < 1 || d > 31 || h > 23 || mi > 59 || s > 60)
         return false;
-    struct tm t;
-    std::memset(&t, 0, sizeof t);
-    t.tm_year = y - 1900;
-    t.tm_mon = mo - 1;
-    t.tm_mday = d;
-    t.tm_hour = h;
-    t.tm_min = mi;
-    t.tm_sec = s;
-    seconds = int64_t(timegm(&t));
+    seconds = CivilSeconds(y, mo, d) + int64_t(h) * 3600 + mi * 60 + s;
     return true;
 }
 

@@ -462,7 +462,9 @@ TEST_F(GalleryIOTest, DatesBeyondWhatTheClockHoldsCountAsTheLatest)
     Put("quadrants.jpg", dir + "old.jpg", 1000);
     EXPECT_EQ(Names(mGallery.GetAll(kContentTypePhoto, dir, true), dir),
               (std::vector<std::string>{"far.png", "p2023.jpg", "old.jpg"}));
-    const time_t year2300 = 10413792000;
+    // A 32-bit time_t (the device's) cannot hold a file time in 2300.
+    if (sizeof(time_t) < 8) GTEST_SKIP() << "time_t cannot hold 2300";
+    const time_t year2300 = time_t(10413792000LL);
     Put("quadrants.jpg", dir + "later.jpg", year2300);
     struct stat st;
     ASSERT_EQ(stat((dir + "later.jpg").c_str(), &st), 0);
