@@ -22,6 +22,8 @@ const int kInnerRight = 312;
 // buttons, with the gap between the two groups.
 const int kLowerBy = 22;
 const int kLoweredGroupGap = 16;
+// Less space than this between the groups reads as one group (rods stand 5 apart).
+const int kMinGroupGap = 10;
 }
 
 CAddSubBase::CAddSubBase(const tEnglishMathFactsTutorialData& data)
@@ -127,16 +129,19 @@ int CAddSubBase::GroupRight(int n, int start, int* onesTop)
     return ones > 0 ? start + kColumnStep * tens + 2 + mOneBlock.getWidth() : right;
 }
 
-bool CAddSubBase::AdditionFits(int y)
+bool CAddSubBase::AdditionFits(int x, int y)
 {
     // The equation's texts apart from each other and inside the frame.
     if (mXop1 + mW1 > mXop || mXop + mWop > mXop2 || mXop2 + mW2 > mXeq ||
         mXeq + mWeq > mXans || mXans + mWblank > kInnerRight)
         return false;
-    // Every block of y clear of the buttons (x's group lies left of y's).
+    // The two groups clearly apart, every block of y clear of the buttons (x's group lies left
+    // of y's).
     int tens = y / 10, ones = y % 10;
     int start = CalculateBlocksPlacement(y, mXop2, false);
     int onesTop = 0;
+    if (start < GroupRight(x, CalculateBlocksPlacement(x, mXop1, false), &onesTop) + kMinGroupGap)
+        return false;
     int right = GroupRight(y, start, &onesTop);
     int rodsRight = start + kColumnStep * tens - 5;
     if (tens > 0 && rodsRight > kButtonsLeft) return false;
@@ -149,10 +154,10 @@ void CAddSubBase::LayOutAddition(int answer, unsigned short x, unsigned short y)
     mLoweredBy = 0;
     mGroupStart[0] = mGroupStart[1] = 0;
     ComputePositions(answer, x, y);
-    if (AdditionFits(y)) return;
-    // Too wide for the Part's places: the blocks and the equation move down so that the blocks
-    // may pass below the buttons, both groups centred in the frame; the equation is spread
-    // evenly over the line.
+    if (AdditionFits(x, y)) return;
+    // Too wide or crowded for the usual places: the blocks and the equation move down so that
+    // the blocks may pass below the buttons, both groups centred in the frame; the equation is
+    // spread evenly over the line.
     mLoweredBy = kLowerBy;
     CMathFactsBase::ComputePositions(static_cast<unsigned short>(answer), 3);
     int top = 0;

@@ -22,8 +22,8 @@ public:
     void ComputePositions(int answer, unsigned short x, unsigned short y);
     // Draws all n blocks centred under the text at textX; returns the x of the first block.
     unsigned short DrawBlocksAddition(int n, int textX);
-    // The two-digit addition's layout: the places above when every part fits the screen, else
-    // a lowered layout in which the blocks pass below the buttons.
+    // The two-digit addition's layout: the places above when the groups stand apart and every
+    // part fits the screen, else a lowered layout in which the blocks pass below the buttons.
     void LayOutAddition(int answer, unsigned short x, unsigned short y);
     // Draws the blocks of operand 0 (x) or 1 (y) where the layout put them; returns the x of
     // the first block.
@@ -45,7 +45,7 @@ protected:
     // The right end of the group of n blocks starting at start (its ones column included) and
     // the top of its ones column.
     int GroupRight(int n, int start, int* onesTop);
-    bool AdditionFits(int y);
+    bool AdditionFits(int x, int y);
     int RodTop() const;
     int LowestBlockTop() const;
 
