@@ -91,7 +91,15 @@ std::u32string Decode(const std::string& text)
     return out;
 }
 
-int Ascent(FT_Face face) { return static_cast<int>((face->size->metrics.ascender + 63) >> 6); }
+// The ascent in whole pixels, rounded down: the baseline lies on the row below it, so that a
+// glyph without a descender has its last row inside the line's top ascent rows (the size's own
+// metrics are rounded up, which put such glyphs one row lower).
+int Ascent(FT_Face face)
+{
+    if (FT_IS_SCALABLE(face))
+        return static_cast<int>(FT_MulFix(face->ascender, face->size->metrics.y_scale) >> 6);
+    return static_cast<int>(face->size->metrics.ascender >> 6);
+}
 int Descent(FT_Face face) { return static_cast<int>((-face->size->metrics.descender + 63) >> 6); }
 
 // Walks the glyphs of a text: fn(glyph slot, pen x) for each rendered glyph; returns the

@@ -106,6 +106,30 @@ TEST_F(Font, TextLiesBelowYWithinItsLineBox)
     EXPECT_EQ(maxAlpha, 255);
 }
 
+TEST_F(Font, GlyphsWithoutDescendersStayInsideTheTutorialsEraseBox)
+{
+    // The tutorial draws its equation with the 28 px font and replaces a "?" or a digit drawn at
+    // y by restoring the 25 rows y .. y + 24 from the background: nothing may be left below.
+    tFontHndl big = fonts.LoadFont(path, 28);
+    ASSERT_TRUE(fonts.SelectFont(big));
+    // Glyphs standing on the baseline, then two that do not reach it.
+    for (const char* text : {"?", "0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "+", "="}) {
+        const bool onBaseline = text[0] != '+' && text[0] != '=';
+        pixels.assign(pixels.size(), 0);
+        Glib::ustring t(text);
+        ASSERT_TRUE(fonts.DrawString(&t, 4, 6, &surface));
+        int first, last, maxAlpha;
+        Ink(&first, &last, 3, &maxAlpha);
+        EXPECT_GE(first, 6) << text;
+        EXPECT_LE(last, 6 + 24) << text << ": a row below the erased box keeps ink";
+        if (onBaseline) {
+            EXPECT_GE(last, 6 + 22) << text << ": the glyph stands on the box's last rows";
+        }
+    }
+    fonts.SelectFont(handle);
+    fonts.UnloadFont(big);
+}
+
 TEST_F(Font, ColourAndSelectionAreSharedByEveryObject)
 {
     CFontMPI other;

@@ -1,4 +1,4 @@
-// Base-ten blocks: group widths and placement, the tens limit, rods hidden and taken away, the
+// Base-ten blocks: group widths and placement, the two-digit addition's layout, the tens limit, rods hidden and taken away, the
 // blink's timing.
 #include "AddSubBase.h"
 #include "HostControl.h"
@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -18,6 +20,20 @@ public:
     using CMathFactsBase::mScreen;
     using CMathFactsBase::mTensCount;
     using CMathFactsBase::SetStep;
+    using CAddSubBase::mData;
+    using CAddSubBase::GroupRight;
+    using CMathFactsBase::mLoweredBy;
+    using CMathFactsBase::SetEquationText;
+    using CMathFactsBase::mXop1;
+    using CMathFactsBase::mXop;
+    using CMathFactsBase::mXop2;
+    using CMathFactsBase::mXeq;
+    using CMathFactsBase::mXans;
+    using CMathFactsBase::mW1;
+    using CMathFactsBase::mWop;
+    using CMathFactsBase::mW2;
+    using CMathFactsBase::mWeq;
+    using CMathFactsBase::mWblank;
     int visibilityCalls = 0;
     void DoBlockVisibility(bool) override { ++visibilityCalls; }
 
@@ -134,4 +150,59 @@ TEST_F(TutorialBlocks, BlinkTogglesAtMostEveryQuarterSecond)
     host::AdvanceClock(1000);
     probe.UpdateVisibility(0);
     EXPECT_EQ(probe.visibilityCalls, 3);
+}
+
+TEST_F(TutorialBlocks, EveryTwoDigitAdditionIsLaidOutClearOfTheButtonsAndTheFrame)
+{
+    // Every record MF_2_1 accepts (x 10..90, y 1..89): the groups apart, no block on the
+    // buttons' rows right of x 238 (their pictures' circles begin at 240) nor on the frame, the
+    // equation's texts apart and inside the frame; only records too wide for the usual places
+    // are lowered, and 10 + 89 keeps them.
+    BlockProbe probe(Record(2, 10, 1, 11));
+    probe.RedrawBG();
+    const int pitch = probe.mScreen.getPitch();
+    const std::vector<uint8_t> clean(probe.mScreen.getBuffer(),
+                                     probe.mScreen.getBuffer() + pitch * 240);
+    // True when nothing was drawn over the rectangle since the background and buttons.
+    auto untouched = [&](int left, int top, int width, int height) {
+        for (int row = top; row < top + height; ++row)
+            if (std::memcmp(probe.mScreen.getBuffer() + row * pitch + left * 4,
+                            clean.data() + row * pitch + left * 4, size_t(width) * 4) != 0)
+                return false;
+        return true;
+    };
+    int lowered = 0;
+    for (int x = 10; x <= 90; ++x) {
+        for (int y = 1; y <= 89; ++y) {
+            probe.mData.operand1 = x;
+            probe.mData.operand2 = y;
+            probe.mData.result = x + y;
+            probe.SetEquationText(x, "+", y);
+            probe.RedrawBG();
+            probe.LayOutAddition(x + y, x, y);
+            probe.mTensCount = 0;
+            const int first1 = probe.DrawOperandBlocks(0);
+            probe.mTensCount = 0;
+            const int first2 = probe.DrawOperandBlocks(1);
+            int top = 0;
+            const std::string record = std::to_string(x) + " + " + std::to_string(y);
+            ASSERT_GE(first2, probe.GroupRight(x, first1, &top) + 10) << record;
+            ASSERT_TRUE(untouched(238, 18, 320 - 238, 33)) << record;
+            ASSERT_TRUE(untouched(312, 0, 8, 240)) << record;
+            ASSERT_TRUE(untouched(0, 0, 8, 240)) << record;
+            ASSERT_LE(probe.mXop1 + probe.mW1, probe.mXop) << record;
+            ASSERT_LE(probe.mXop + probe.mWop, probe.mXop2) << record;
+            ASSERT_LE(probe.mXop2 + probe.mW2, probe.mXeq) << record;
+            ASSERT_LE(probe.mXeq + probe.mWeq, probe.mXans) << record;
+            ASSERT_LE(probe.mXans + probe.mWblank, 312) << record;
+            if (probe.mLoweredBy != 0) ++lowered;
+        }
+    }
+    EXPECT_GT(lowered, 0);
+    probe.SetEquationText(10, "+", 89);
+    probe.LayOutAddition(99, 10, 89);
+    EXPECT_EQ(probe.mLoweredBy, 0);
+    probe.SetEquationText(90, "+", 89);
+    probe.LayOutAddition(179, 90, 89);
+    EXPECT_NE(probe.mLoweredBy, 0);
 }

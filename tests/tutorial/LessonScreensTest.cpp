@@ -55,6 +55,8 @@ INSTANTIATE_TEST_SUITE_P(
         ScreenCase{"mf12_ten", Record(1, 10, 10, 0), {7, 12}},
         ScreenCase{"mf21", Record(2, 47, 25, 72), {3, 8, 10}},
         ScreenCase{"mf21_wide", Record(2, 10, 89, 99), {3}},
+        ScreenCase{"mf21_top", Record(2, 90, 89, 179), {3, 5, 7, 9}},
+        ScreenCase{"mf21_close", Record(2, 31, 81, 112), {}},
         ScreenCase{"mf22", Record(3, 47, 5, 52), {3}},
         ScreenCase{"mf23", Record(4, 58, 23, 35), {13, 27}},
         ScreenCase{"mf24", Record(5, 43, 7, 36), {10, 14}},

@@ -11,11 +11,24 @@ const int kLowestBlockTop = 143;
 const int kBlockStep = 13;
 const int kColumnStep = 16;
 const int kLeftmostGroup = 23;
+// Blocks drawn this far right on the rows of the buttons would run under them (the replay
+// button's picture begins at x 234; its circle at 240).
+const int kButtonsLeft = 238;
+const int kButtonsBottom = 50;
+// The picture's inner edges (the frame is drawn outside them).
+const int kInnerLeft = 8;
+const int kInnerRight = 312;
+// The lowered layout: blocks and equation this far down, so that the blocks may pass below the
+// buttons, with the gap between the two groups.
+const int kLowerBy = 22;
+const int kLoweredGroupGap = 16;
+// Less space than this between the groups reads as one group (rods stand 5 apart).
+const int kMinGroupGap = 10;
 }
 
 CAddSubBase::CAddSubBase(const tEnglishMathFactsTutorialData& data)
     : mBlinkPhase(false), mLastBlinkTime(0), mBlinkingBlocks(0), mBlinkingParts(0),
-      mSplitDrawn(false), mData(data)
+      mSplitDrawn(false), mGroupStart{0, 0}, mData(data)
 {
     mRemovedOne.createFromPng(mUniversalArtPath + "TUT_MathFacts_Assets_ArtOne0002.png");
     mTenRod.createFromPng(mUniversalArtPath + "TUT_MathFacts_Assets_ArtTen0001.png");
@@ -51,7 +64,8 @@ void CAddSubBase::DrawPicture(const CBlitBuffer& picture, int x, int y)
 
 void CAddSubBase::StartLesson()
 {
-    DrawEquation(MathFacts::kWhite, 0, MathFacts::kEquationY);
+    DrawEquation(MathFacts::kWhite, 0,
+                 static_cast<unsigned short>(MathFacts::kEquationY + mLoweredBy));
     SetStep(0);
     mSequencer.Start();
 }
@@ -106,6 +120,65 @@ void CAddSubBase::ComputePositions(int answer, unsigned short x, unsigned short 
     CalculatePositions(x, y);
 }
 
+int CAddSubBase::GroupRight(int n, int start, int* onesTop)
+{
+    // The right end of a group's rods and of its ones column, and the top of that column.
+    int tens = n / 10, ones = n % 10;
+    int right = tens > 0 ? start + kColumnStep * tens - 5 : start;
+    *onesTop = kLowestBlockTop - kBlockStep * (ones - 1);
+    return ones > 0 ? start + kColumnStep * tens + 2 + mOneBlock.getWidth() : right;
+}
+
+bool CAddSubBase::AdditionFits(int x, int y)
+{
+    // The equation's texts apart from each other and inside the frame.
+    if (mXop1 + mW1 > mXop || mXop + mWop > mXop2 || mXop2 + mW2 > mXeq ||
+        mXeq + mWeq > mXans || mXans + mWblank > kInnerRight)
+        return false;
+    // The two groups clearly apart, every block of y clear of the buttons (x's group lies left
+    // of y's).
+    int tens = y / 10, ones = y % 10;
+    int start = CalculateBlocksPlacement(y, mXop2, false);
+    int onesTop = 0;
+    if (start < GroupRight(x, CalculateBlocksPlacement(x, mXop1, false), &onesTop) + kMinGroupGap)
+        return false;
+    int right = GroupRight(y, start, &onesTop);
+    int rodsRight = start + kColumnStep * tens - 5;
+    if (tens > 0 && rodsRight > kButtonsLeft) return false;
+    if (ones > 0 && right > kButtonsLeft && onesTop <= kButtonsBottom) return false;
+    return true;
+}
+
+void CAddSubBase::LayOutAddition(int answer, unsigned short x, unsigned short y)
+{
+    mLoweredBy = 0;
+    mGroupStart[0] = mGroupStart[1] = 0;
+    ComputePositions(answer, x, y);
+    if (AdditionFits(x, y)) return;
+    // Too wide or crowded for the usual places: the blocks and the equation move down so that
+    // the blocks may pass below the buttons, both groups centred in the frame; the equation is
+    // spread evenly over the line.
+    mLoweredBy = kLowerBy;
+    CMathFactsBase::ComputePositions(static_cast<unsigned short>(answer), 3);
+    int top = 0;
+    int width1 = GroupRight(x, 0, &top), width2 = GroupRight(y, 0, &top);
+    int left = kInnerLeft + (kInnerRight - kInnerLeft - width1 - kLoweredGroupGap - width2) / 2;
+    mGroupStart[0] = static_cast<unsigned short>(left);
+    mGroupStart[1] = static_cast<unsigned short>(left + width1 + kLoweredGroupGap);
+}
+
+unsigned short CAddSubBase::DrawOperandBlocks(int operand)
+{
+    int n = operand == 0 ? mData.operand1 : mData.operand2;
+    if (mLoweredBy == 0) return DrawBlocksAddition(n, operand == 0 ? mXop1 : mXop2);
+    mTensCount = n / 10;
+    return DrawBlocksSubtraction(n, 0, 0, 0, 0, mGroupStart[operand]);
+}
+
+int CAddSubBase::RodTop() const { return kRodTop + mLoweredBy; }
+
+int CAddSubBase::LowestBlockTop() const { return kLowestBlockTop + mLoweredBy; }
+
 unsigned short CAddSubBase::DrawBlocksAddition(int n, int textX)
 {
     unsigned short start = CalculateBlocksPlacement(n, textX, false);
@@ -135,10 +208,10 @@ unsigned short CAddSubBase::DrawBlocksSubtraction(int n, int y, int removedOnes,
             int rx = x + kColumnStep * i;
             if (i < removedTens) {
                 // The whole rod's area: the removed look, or nothing in mode 3.
-                RestoreFromBackground(rx, kRodTop, mTenRod.getWidth(), mTenRod.getHeight());
-                if (mode != 3) DrawPicture(mRemovedTen, rx, kRodTop);
+                RestoreFromBackground(rx, RodTop(), mTenRod.getWidth(), mTenRod.getHeight());
+                if (mode != 3) DrawPicture(mRemovedTen, rx, RodTop());
             } else {
-                DrawPicture(mTenRod, rx, kRodTop);
+                DrawPicture(mTenRod, rx, RodTop());
                 if (first == 0) first = static_cast<unsigned short>(rx);
             }
         }
@@ -146,9 +219,9 @@ unsigned short CAddSubBase::DrawBlocksSubtraction(int n, int y, int removedOnes,
     }
 
     if (mode == 1) {
-        RestoreFromBackground(x, kRodTop, mTenRod.getWidth(), mTenRod.getHeight());
+        RestoreFromBackground(x, RodTop(), mTenRod.getWidth(), mTenRod.getHeight());
         for (int i = 0; i < 10; ++i)
-            DrawPicture(mOneBlock, x + 1, kLowestBlockTop - kBlockStep * i);
+            DrawPicture(mOneBlock, x + 1, LowestBlockTop() - kBlockStep * i);
         mSplitDrawn = true;
         x = static_cast<unsigned short>(x + kColumnStep);
     } else if (mSplitDrawn && mode > 1) {
@@ -157,7 +230,7 @@ unsigned short CAddSubBase::DrawBlocksSubtraction(int n, int y, int removedOnes,
 
     x = static_cast<unsigned short>(x + 2);
     for (int j = 0; j < ones; ++j) {
-        int top = kLowestBlockTop - kBlockStep * (ones - 1) + kBlockStep * j;
+        int top = LowestBlockTop() - kBlockStep * (ones - 1) + kBlockStep * j;
         if (j < removedOnes) {
             RestoreFromBackground(x, top, mRemovedOne.getWidth(), mRemovedOne.getHeight() - 3);
             if (mode != 3) DrawPicture(mRemovedOne, x, top);
@@ -174,7 +247,7 @@ void CAddSubBase::DoPostTensSplit(int, int mode, unsigned char ones, unsigned ch
 {
     int k = ones + 9 - removedOnes;
     for (int i = 0; i < 10; ++i) {
-        int top = kLowestBlockTop - kBlockStep * i;
+        int top = LowestBlockTop() - kBlockStep * i;
         if (i <= k) {
             DrawPicture(mOneBlock, x + 1, top);
             if (firstX == 0) firstX = x;
@@ -196,16 +269,16 @@ void CAddSubBase::EnforceBlocksVisibility(unsigned char which, unsigned short n,
         for (int i = 0; i < tens; ++i) {
             int rx = int(x) + kColumnStep * i;
             if (visible)
-                DrawPicture(mTenRod, rx, kRodTop);
+                DrawPicture(mTenRod, rx, RodTop());
             else
-                RestoreFromBackground(rx, kRodTop, mTenRod.getWidth(), mTenRod.getHeight());
+                RestoreFromBackground(rx, RodTop(), mTenRod.getWidth(), mTenRod.getHeight());
         }
     }
     int ones = n % 10;
     if ((which & 0x1) && ones > 0) {
         int cx = int(x) + kColumnStep * tens + (tens >= 1 ? 2 : 0);
         for (int j = 0; j < ones; ++j) {
-            int top = kLowestBlockTop - kBlockStep * j;
+            int top = LowestBlockTop() - kBlockStep * j;
             if (visible)
                 DrawPicture(mOneBlock, cx, top);
             else

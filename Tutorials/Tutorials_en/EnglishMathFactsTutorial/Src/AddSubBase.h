@@ -22,6 +22,12 @@ public:
     void ComputePositions(int answer, unsigned short x, unsigned short y);
     // Draws all n blocks centred under the text at textX; returns the x of the first block.
     unsigned short DrawBlocksAddition(int n, int textX);
+    // The two-digit addition's layout: the places above when the groups stand apart and every
+    // part fits the screen, else a lowered layout in which the blocks pass below the buttons.
+    void LayOutAddition(int answer, unsigned short x, unsigned short y);
+    // Draws the blocks of operand 0 (x) or 1 (y) where the layout put them; returns the x of
+    // the first block.
+    unsigned short DrawOperandBlocks(int operand);
     unsigned short DrawBlocksSubtraction(int n, int y, int removedOnes, int removedTens, int mode);
     unsigned short DrawBlocksSubtraction(int n, int y, int removedOnes, int removedTens, int mode,
                                          unsigned short x);
@@ -36,12 +42,20 @@ protected:
     // The last of Enter: the equation in white, the step counter at its start and the
     // narration playing.
     void StartLesson();
+    // The right end of the group of n blocks starting at start (its ones column included) and
+    // the top of its ones column.
+    int GroupRight(int n, int start, int* onesTop);
+    bool AdditionFits(int x, int y);
+    int RodTop() const;
+    int LowestBlockTop() const;
 
     bool mBlinkPhase;
     Tovrel::Ondra::U32 mLastBlinkTime;
     Tovrel::Ondra::U8 mBlinkingBlocks;
     Tovrel::Ondra::U16 mBlinkingParts;
     bool mSplitDrawn;
+    // The groups' starts in the lowered layout.
+    unsigned short mGroupStart[2];
     CBlitBuffer mRemovedOne, mTenRod, mRemovedTen;
     tEnglishMathFactsTutorialData mData;
 };

@@ -10,7 +10,7 @@ void CGradeTwoAddition::Enter()
 {
     const U16 x = U16(mData.operand1), y = U16(mData.operand2);
     SetEquationText(x, "+", y);
-    CAddSubBase::ComputePositions(mData.result, x, y);
+    LayOutAddition(mData.result, x, y);
 
     CSequencer& s = mSequencer;
     s.Append(400);
@@ -45,11 +45,10 @@ void CGradeTwoAddition::Enter()
 
 void CGradeTwoAddition::Update()
 {
-    const U16 x = U16(mData.operand1), y = U16(mData.operand2);
     const int step = ReadStep();
     // The blocks of each number appear as it is said.
-    if (step == 1) mStartX1 = U8(DrawBlocksAddition(x, mXop1));
-    if (step == 5) mStartX2 = U8(DrawBlocksAddition(y, mXop2));
+    if (step == 1) mStartX1 = U8(DrawOperandBlocks(0));
+    if (step == 5) mStartX2 = U8(DrawOperandBlocks(1));
     if (!HighlightInTurn(step, 1, {0x1, 0x8, 0x10, 0}, false)) {
         bool acted = true;
         switch (step) {

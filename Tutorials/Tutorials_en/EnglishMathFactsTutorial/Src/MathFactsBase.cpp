@@ -33,7 +33,7 @@ void AudioCallback(const void* lesson)
 }
 
 CMathFactsBase::CMathFactsBase()
-    : mXop1(0), mXop(0), mXop2(0), mXeq(0), mXans(0),
+    : mXop1(0), mXop(0), mXop2(0), mXeq(0), mXans(0), mLoweredBy(0),
       mReplayButton{0, 0, 0, 0}, mQuitButton{0, 0, 0, 0},
       mReplayTouched(false), mQuitTouched(false), mTouchLocked(false),
       mScreenHandle(kInvalidDisplayHandle),
@@ -302,6 +302,8 @@ unsigned short CMathFactsBase::EraseEquation(unsigned char kind, unsigned short 
     default: break;
     }
     if (erase) {
+        y0 += mLoweredBy;
+        y1 += mLoweredBy;
         tRect r = {x0, x1, y0, y1};
         mScreen.blitFromBuffer(mBackground, r, x0, y0, false);
     }
@@ -311,7 +313,8 @@ unsigned short CMathFactsBase::EraseEquation(unsigned char kind, unsigned short 
 void CMathFactsBase::HiliteEquationPart(unsigned short mask, bool on)
 {
     mFont.SetFontColor(on ? kHighlight : kWhite);
-    const int y = kEquationY;
+    const int y = kEquationY + mLoweredBy;
+    const int cellY = 157 + mLoweredBy, lineY = 158 + mLoweredBy;
     if (mask & 0x1) { EraseEquation(1); DrawText(mOp1Str, mXop1, y); }
     if (mask & 0x2) DrawText(mOp1Ones, EraseEquation(2), y);
     if (mask & 0x4) { EraseEquation(3); DrawText(mOp1Tens, mXop1, y); }
@@ -322,17 +325,17 @@ void CMathFactsBase::HiliteEquationPart(unsigned short mask, bool on)
     if (mask & 0x80) { EraseEquation(8); DrawText(mEqualsStr, mXeq, y); }
     if (mask & 0x100) {
         EraseEquation(14);
-        DrawText(mQuestionMarkStr, mXans + mWblank / 2 - mWq / 2, 157);
+        DrawText(mQuestionMarkStr, mXans + mWblank / 2 - mWq / 2, cellY);
     }
-    if (mask & 0x200) DrawText(mQuestionMarkStr, EraseEquation(13), 157);
-    if (mask & 0x400) DrawText(mQuestionMarkStr, EraseEquation(12), 157);
-    if (mask & 0x800) { EraseEquation(18); DrawText(mUnderscoreStr, mXans, 158); }
-    if (mask & 0x1000) DrawText("_", EraseEquation(19), 158);
-    if (mask & 0x2000) DrawText("_", EraseEquation(20), 158);
+    if (mask & 0x200) DrawText(mQuestionMarkStr, EraseEquation(13), cellY);
+    if (mask & 0x400) DrawText(mQuestionMarkStr, EraseEquation(12), cellY);
+    if (mask & 0x800) { EraseEquation(18); DrawText(mUnderscoreStr, mXans, lineY); }
+    if (mask & 0x1000) DrawText("_", EraseEquation(19), lineY);
+    if (mask & 0x2000) DrawText("_", EraseEquation(20), lineY);
     if (mask & 0x4000) {
         int x = EraseEquation(16) + mWcell / 2;
         if (mAnsStr == "0") x -= mWcell;
-        DrawText(mAnsOnes, x - TextWidth(mAnsOnes) / 2, 157);
+        DrawText(mAnsOnes, x - TextWidth(mAnsOnes) / 2, cellY);
     }
 }
 

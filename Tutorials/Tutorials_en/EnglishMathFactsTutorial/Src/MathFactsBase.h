@@ -106,6 +106,9 @@ protected:
                          std::initializer_list<unsigned short> parts, bool lastEnds);
 
     unsigned short mXop1, mXop, mXop2, mXeq, mXans;
+    // How far the equation line is drawn below its usual place (0 in every layout but the
+    // lowered one of the widest additions).
+    int mLoweredBy;
     Tovrel::Ondra::CTouchEventQueue mTouchQueue;
     CTutorialButton mReplayButton, mQuitButton;
     bool mReplayTouched, mQuitTouched, mTouchLocked;
