@@ -188,12 +188,7 @@ void PhotoViewer::DestroyPhoto(photo* p)
 
 void PhotoViewer::DestroyCurPhoto()
 {
-    if (!mCurPhoto)
-        return;
-    DestroyPhoto(mCurPhoto->previous);
-    DestroyPhoto(mCurPhoto->next);
-    DestroyPhoto(mCurPhoto);
-    mCurPhoto = nullptr;
+    viewer::DestroyWithNeighbours(mCurPhoto, [this](photo* p) { DestroyPhoto(p); });
 }
 
 void PhotoViewer::SetCurPhoto(int index)
@@ -203,11 +198,7 @@ void PhotoViewer::SetCurPhoto(int index)
     // Without a page the photos would only be decoded again when it is loaded.
     if (!mGrid)
         return;
-    mCurPhoto = GetPhoto(index);
-    if (mCurPhoto) {
-        mCurPhoto->previous = GetPhoto(index - 1);
-        mCurPhoto->next = GetPhoto(index + 1);
-    }
+    mCurPhoto = viewer::LoadWithNeighbours<photo>(index, [this](int i) { return GetPhoto(i); });
 }
 
 void PhotoViewer::DrawPhoto(photo* p, photoImage& slot)
@@ -534,21 +525,10 @@ void PhotoViewer::EndScrollAnim()
     case eGPh_Next:
         if (mCurPhoto && mCurPhoto->next) {
             mDebug.DebugOut(2, "[PhotoViewer] Moving to Next Photo!\n");
-            photo* old = mCurPhoto;
-            photo* now = old->next;
-            DestroyPhoto(old->previous);
-            old->previous = nullptr;
-            old->next = nullptr;
-            now->previous = old;
-            now->next = nullptr;
-            mCurPhoto = now;
+            DestroyPhoto(viewer::StepTo(mCurPhoto, true));
+            photo* now = mCurPhoto;
             mCurIndex = now->index;
-            YGUIImage* fromNext = mNextImage.image;
-            YGUIImage* fromCur = mCurImage.image;
-            YGUIImage* fromPrev = mPrevImage.image;
-            mCurImage.image = fromNext;
-            mPrevImage.image = fromCur;
-            mNextImage.image = fromPrev;
+            viewer::RotateSlots(mCurImage, mPrevImage, mNextImage, true);
             PlaceAtRest(mCurImage);
             PlaceAtRest(mPrevImage);
             PlaceAtRest(mNextImage);
@@ -563,21 +543,10 @@ void PhotoViewer::EndScrollAnim()
     case eGPh_Previous:
         if (mCurPhoto && mCurPhoto->previous) {
             mDebug.DebugOut(2, "[PhotoViewer] Moving to Previous Photo!\n");
-            photo* old = mCurPhoto;
-            photo* now = old->previous;
-            DestroyPhoto(old->next);
-            old->previous = nullptr;
-            old->next = nullptr;
-            now->next = old;
-            now->previous = nullptr;
-            mCurPhoto = now;
+            DestroyPhoto(viewer::StepTo(mCurPhoto, false));
+            photo* now = mCurPhoto;
             mCurIndex = now->index;
-            YGUIImage* fromPrev = mPrevImage.image;
-            YGUIImage* fromCur = mCurImage.image;
-            YGUIImage* fromNext = mNextImage.image;
-            mCurImage.image = fromPrev;
-            mNextImage.image = fromCur;
-            mPrevImage.image = fromNext;
+            viewer::RotateSlots(mCurImage, mPrevImage, mNextImage, false);
             PlaceAtRest(mCurImage);
             PlaceAtRest(mPrevImage);
             PlaceAtRest(mNextImage);

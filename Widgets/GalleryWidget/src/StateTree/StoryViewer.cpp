@@ -139,12 +139,7 @@ void StoryViewer::DestroyStory(story* page)
 
 void StoryViewer::DestroyCurStory()
 {
-    if (!mCurStory)
-        return;
-    DestroyStory(mCurStory->previous);
-    DestroyStory(mCurStory->next);
-    DestroyStory(mCurStory);
-    mCurStory = nullptr;
+    viewer::DestroyWithNeighbours(mCurStory, [this](story* page) { DestroyStory(page); });
 }
 
 void StoryViewer::SetCurStory(int index)
@@ -154,11 +149,7 @@ void StoryViewer::SetCurStory(int index)
     // Without a page the pictures would wait undrawn in the pool until the scene is entered.
     if (!mGrid)
         return;
-    mCurStory = GetStory(index);
-    if (mCurStory) {
-        mCurStory->previous = GetStory(index - 1);
-        mCurStory->next = GetStory(index + 1);
-    }
+    mCurStory = viewer::LoadWithNeighbours<story>(index, [this](int i) { return GetStory(i); });
 }
 
 StoryViewer::storySlot* StoryViewer::SlotOf(YGUIImage* image)
@@ -418,19 +409,10 @@ void StoryViewer::EndScrollAnim()
     case eGSt_Next:
         if (mCurStory && mCurStory->next) {
             story* old = mCurStory;
-            story* now = old->next;
-            story* gone = old->previous;
-            old->previous = old->next = nullptr;
-            now->previous = old;
-            now->next = nullptr;
-            mCurStory = now;
+            story* gone = viewer::StepTo(mCurStory, true);
+            story* now = mCurStory;
             mCurIndex = now->index;
-            YGUIImage* fromNext = mNextSlot.image;
-            YGUIImage* fromCur = mCurSlot.image;
-            YGUIImage* fromPrev = mPrevSlot.image;
-            mCurSlot.image = fromNext;
-            mPrevSlot.image = fromCur;
-            mNextSlot.image = fromPrev;
+            viewer::RotateSlots(mCurSlot, mPrevSlot, mNextSlot, true);
             PlaceSlot(mCurSlot, 0, 0, now);
             PlaceSlot(mPrevSlot, 0, 0, old);
             if (mNextSlot.image) {
@@ -446,19 +428,10 @@ void StoryViewer::EndScrollAnim()
     case eGSt_Previous:
         if (mCurStory && mCurStory->previous) {
             story* old = mCurStory;
-            story* now = old->previous;
-            story* gone = old->next;
-            old->previous = old->next = nullptr;
-            now->next = old;
-            now->previous = nullptr;
-            mCurStory = now;
+            story* gone = viewer::StepTo(mCurStory, false);
+            story* now = mCurStory;
             mCurIndex = now->index;
-            YGUIImage* fromPrev = mPrevSlot.image;
-            YGUIImage* fromCur = mCurSlot.image;
-            YGUIImage* fromNext = mNextSlot.image;
-            mCurSlot.image = fromPrev;
-            mNextSlot.image = fromCur;
-            mPrevSlot.image = fromNext;
+            viewer::RotateSlots(mCurSlot, mPrevSlot, mNextSlot, false);
             PlaceSlot(mCurSlot, 0, 0, now);
             PlaceSlot(mNextSlot, 0, 0, old);
             if (mPrevSlot.image) {

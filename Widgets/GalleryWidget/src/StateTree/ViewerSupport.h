@@ -141,6 +141,61 @@ struct BrowseInput {
 };
 void DealBrowseInput(const YGUIMessage& msg, YGUIControl* control, BrowseInput& in);
 
+// The loaded items of a photo or story viewer: the current item (`previous`, `next`, `index`),
+// which owns its two neighbours. Load(index) gives the item at an index or null outside the
+// list; Destroy(item) frees one item and takes null.
+template <class Item, class Destroy>
+void DestroyWithNeighbours(Item*& current, Destroy destroy)
+{
+    if (!current)
+        return;
+    destroy(current->previous);
+    destroy(current->next);
+    destroy(current);
+    current = nullptr;
+}
+
+template <class Item, class Load>
+Item* LoadWithNeighbours(int index, Load load)
+{
+    Item* current = load(index);
+    if (current) {
+        current->previous = load(index - 1);
+        current->next = load(index + 1);
+    }
+    return current;
+}
+
+// The end of a move to the next item (forward) or the previous one: that neighbour becomes
+// current with the old current beside it, and its new neighbour on the far side is still to be
+// loaded. Gives the old neighbour on the other side, unlinked, for the caller to destroy.
+template <class Item>
+Item* StepTo(Item*& current, bool forward)
+{
+    Item* old = current;
+    Item* now = forward ? old->next : old->previous;
+    Item* gone = forward ? old->previous : old->next;
+    old->previous = old->next = nullptr;
+    now->previous = forward ? old : nullptr;
+    now->next = forward ? nullptr : old;
+    current = now;
+    return gone;
+}
+
+// The image controls move with the items at the end of a move: forward, the next slot's
+// control serves the current slot, the current one the previous slot and the previous one the
+// next slot (the mirror image backwards). A slot is anything with an `image` member.
+template <class Slot>
+void RotateSlots(Slot& current, Slot& previous, Slot& next, bool forward)
+{
+    auto* fromCur = current.image;
+    auto* fromPrev = previous.image;
+    auto* fromNext = next.image;
+    current.image = forward ? fromNext : fromPrev;
+    previous.image = forward ? fromCur : fromNext;
+    next.image = forward ? fromPrev : fromCur;
+}
+
 // Chooses the item at `index` (-1: none) as the widget's answer, waits the 700 milliseconds
 // before a selection ends the widget, ends it and forgets the pressed button.
 void SelectAndFinish(GalleryState& state, int index, Tovrel::Ondra::CKernelMPI& kernel, PressedButton& pressed);
