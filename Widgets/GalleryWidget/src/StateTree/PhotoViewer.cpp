@@ -262,13 +262,7 @@ void PhotoViewer::PrintPhotoInfo(photo* p)
 void PhotoViewer::EnterScene()
 {
     mDebug.DebugOut(2, "[PhotoViewer] ENTER()\n");
-    GalleryState* state = State();
-    mCanvasMenuLayer = state->mCanvasMenuLayer;
-    mMyCanvasRender = state->mMyCanvasRender;
-    if (!mCanvasMenuLayer)
-        BaseUtils::Assert("mCanvasMenuLayer", kPath, __LINE__, __PRETTY_FUNCTION__);
-    if (!mMyCanvasRender)
-        BaseUtils::Assert("mMyCanvasRender", kPath, __LINE__, __PRETTY_FUNCTION__);
+    viewer::TakeCanvas(*State(), mCanvasMenuLayer, mMyCanvasRender, kPath, __LINE__, __PRETTY_FUNCTION__);
 
     YGUIMenu::EnterScene();
 
@@ -449,20 +443,14 @@ void PhotoViewer::PlaceAtRest(photoImage& slot)
 
 void PhotoViewer::StartDrag(const YGUIMessage& message)
 {
-    if (mScrolling)
-        return;
-    mDrag.Start(message.x, message.y, mKernel.GetElapsedTimeAsMSecs());
+    viewer::StartDrag(mDrag, mScrolling, message, mKernel);
 }
 
 void PhotoViewer::DoDrag(const YGUIMessage& message)
 {
-    const int d = mDrag.startX - message.x;
-    const int c = mCurImage.x - d;
-    const bool hasPrev = mCurPhoto && mCurPhoto->previous;
-    const bool hasNext = mCurPhoto && mCurPhoto->next;
-    if ((!hasPrev && c > mDrag.limit) || (!hasNext && c < -mDrag.limit))
+    if (!mDrag.Follow(message.x, mCurImage.x, mCurPhoto && mCurPhoto->previous, mCurPhoto && mCurPhoto->next))
         return;
-    mDrag.offset = d;
+    const int d = mDrag.offset;
     PlaceImage(mCurImage, d, 0, mCurImage.width, mCurImage.height);
     PlaceImage(mPrevImage, d, 0, mCurImage.width, mCurImage.height);
     PlaceImage(mNextImage, d, 0, mCurImage.width, mCurImage.height);
@@ -470,16 +458,12 @@ void PhotoViewer::DoDrag(const YGUIMessage& message)
 
 void PhotoViewer::EndDrag(const YGUIMessage& message)
 {
-    mDrag.active = false;
-    const viewer::DragMeasure drag =
-        viewer::MeasureDrag(mDrag.startX, message.x, mDrag.startMs, mKernel.GetElapsedTimeAsMSecs());
-    const int nextX = mNextImage.image ? mNextImage.image->GetPositionX() : mNextImage.x;
-    // The previous picture's right edge (for a picture as wide as the page, its x plus W).
-    const int prevRight = mPrevImage.image ? mPrevImage.image->GetPositionX() + mPrevImage.image->GetWidth()
-                                           : mPrevImage.x + mW;
+    viewer::DragMeasure drag;
+    // Without a previous control its right edge is taken as that of a picture as wide as the page.
     const viewer::DragOutcome out =
-        viewer::JudgeDrag(drag, mDrag, kKeySpeed, mW,
-                          mCurPhoto && mCurPhoto->next, nextX, mCurPhoto && mCurPhoto->previous, prevRight);
+        viewer::ReleaseDrag(mDrag, message.x, mKernel.GetElapsedTimeAsMSecs(), kKeySpeed, mW,
+                            mCurPhoto && mCurPhoto->next, mNextImage.image, mNextImage.x,
+                            mCurPhoto && mCurPhoto->previous, mPrevImage.image, mPrevImage.x + mW, drag);
     if (out.hitLimit)
         PlaySound("SFX_LIMIT");
     StartScrollAnim((tGalleryPhoto)out.kind, out.overshoot, out.kind != viewer::eScroll_Rest, out.speed);
@@ -490,8 +474,6 @@ void PhotoViewer::StartScrollAnim(tGalleryPhoto kind, bool overshoot, bool withS
     mScrolling = true;
     mOvershoot = overshoot;
     mScrollKind = kind;
-    POOL_DELETE(mScrollAnim);
-    mScrollAnim = POOL_NEW(ScrollAnimation);
     int target = viewer::ScrollTarget(kind, mW + mCurImage.x, -mCurImage.x - mW, mW / 6);
     float g = viewer::ScrollSeconds(kind, mDrag.offset, mW, speed);
     if (!IsHorizontal()) {
@@ -501,14 +483,12 @@ void PhotoViewer::StartScrollAnim(tGalleryPhoto kind, bool overshoot, bool withS
             target = target + mW - std::abs(mPrevImage.x);
         g *= 0.75f;
     }
-    viewer::StartScrollFrames(*mScrollAnim, mDrag.offset, target, g, overshoot);
-    if (withSound)
-        PlaySound("SFX_GALLERY_SWIPE");
+    viewer::StartScroll(mScrollAnim, mDrag.offset, target, g, overshoot, withSound);
 }
 
 void PhotoViewer::DoScrollAnim(float seconds)
 {
-    FrameStruct* frame = mScrollAnim ? mScrollAnim->doAnim(seconds) : nullptr;
+    FrameStruct* frame = viewer::NextScrollFrame(mScrollAnim, seconds);
     if (!frame) {
         EndScrollAnim();
         return;

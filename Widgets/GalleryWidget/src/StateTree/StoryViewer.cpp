@@ -207,13 +207,7 @@ void StoryViewer::DrawCurStory()
 void StoryViewer::EnterScene()
 {
     mDebug.DebugOut(2, "[StoryViewer] ENTER()\n");
-    GalleryState* state = State();
-    mCanvasMenuLayer = state->mCanvasMenuLayer;
-    mMyCanvasRender = state->mMyCanvasRender;
-    if (!mCanvasMenuLayer)
-        BaseUtils::Assert("mCanvasMenuLayer", kPath, __LINE__, __PRETTY_FUNCTION__);
-    if (!mMyCanvasRender)
-        BaseUtils::Assert("mMyCanvasRender", kPath, __LINE__, __PRETTY_FUNCTION__);
+    viewer::TakeCanvas(*State(), mCanvasMenuLayer, mMyCanvasRender, kPath, __LINE__, __PRETTY_FUNCTION__);
 
     YGUIMenu::EnterScene();
     if (!mCurStory)
@@ -328,20 +322,16 @@ void StoryViewer::NotifyEventYGUI(ENotifyEventType type, void* message, void* co
 
 void StoryViewer::StartDrag(const YGUIMessage& message)
 {
-    if (mScrolling)
-        return;
-    mDrag.Start(message.x, message.y, mKernel.GetElapsedTimeAsMSecs());
+    viewer::StartDrag(mDrag, mScrolling, message, mKernel);
 }
 
 void StoryViewer::DoDrag(const YGUIMessage& message)
 {
-    const int d = mDrag.startX - message.x;
-    const int c = mCurSlot.baseX - d;
     story* prev = mCurStory ? mCurStory->previous : nullptr;
     story* next = mCurStory ? mCurStory->next : nullptr;
-    if ((!prev && c > mDrag.limit) || (!next && c < -mDrag.limit))
+    if (!mDrag.Follow(message.x, mCurSlot.baseX, prev, next))
         return;
-    mDrag.offset = d;
+    const int d = mDrag.offset;
     PlaceSlot(mCurSlot, d, 0, mCurStory);
     PlaceSlot(mPrevSlot, d, 0, prev);
     PlaceSlot(mNextSlot, d, 0, next);
@@ -349,9 +339,13 @@ void StoryViewer::DoDrag(const YGUIMessage& message)
 
 void StoryViewer::EndDrag(const YGUIMessage& message)
 {
-    mDrag.active = false;
     const Tovrel::Ondra::U32 end = mKernel.GetElapsedTimeAsMSecs();
-    const viewer::DragMeasure drag = viewer::MeasureDrag(mDrag.startX, message.x, mDrag.startMs, end);
+    viewer::DragMeasure drag;
+    // Without a previous control its right edge is taken as that of a page as wide as the screen.
+    const viewer::DragOutcome out =
+        viewer::ReleaseDrag(mDrag, message.x, end, kKeySpeed, kScreenW,
+                            mCurStory && mCurStory->next, mNextSlot.image, mNextSlot.baseX,
+                            mCurStory && mCurStory->previous, mPrevSlot.image, mPrevSlot.baseX + kScreenW, drag);
     printf("mDragStartTimeMs = %d\n", (int)mDrag.startMs);
     printf("dragEndTime = %d\n", (int)end);
     printf("dragTotalTime = %d\n", drag.ms);
@@ -359,14 +353,6 @@ void StoryViewer::EndDrag(const YGUIMessage& message)
     printf("dragSpeed = %f\n", drag.velocity);
     printf("theScrollSpeed = %f\n", drag.speed);
 
-    const int nextX = mNextSlot.image ? mNextSlot.image->GetPositionX() : mNextSlot.baseX;
-    // The previous page's right edge (for a page as wide as the screen, its x plus 320).
-    const int prevRight = mPrevSlot.image ? mPrevSlot.image->GetPositionX() + mPrevSlot.image->GetWidth()
-                                          : mPrevSlot.baseX + kScreenW;
-    const viewer::DragOutcome out =
-        viewer::JudgeDrag(drag, mDrag, kKeySpeed,
-                          kScreenW, mCurStory && mCurStory->next, nextX,
-                          mCurStory && mCurStory->previous, prevRight);
     if (out.kind == viewer::eScroll_Next)
         printf("  ---->  Showing next....\n");
     else if (out.kind == viewer::eScroll_Previous)
@@ -381,18 +367,14 @@ void StoryViewer::StartScrollAnim(tGalleryStory kind, bool overshoot, bool withS
     mScrolling = true;
     mOvershoot = overshoot;
     mScrollKind = kind;
-    POOL_DELETE(mScrollAnim);
-    mScrollAnim = POOL_NEW(ScrollAnimation);
     const int target = viewer::ScrollTarget(kind, kSlotDistance, -kSlotDistance, kBounce);
     const float g = viewer::ScrollSeconds(kind, mDrag.offset, kScreenW, speed);
-    viewer::StartScrollFrames(*mScrollAnim, mDrag.offset, target, g, overshoot);
-    if (withSound)
-        PlaySound("SFX_GALLERY_SWIPE");
+    viewer::StartScroll(mScrollAnim, mDrag.offset, target, g, overshoot, withSound);
 }
 
 void StoryViewer::DoScrollAnim(float seconds)
 {
-    FrameStruct* frame = mScrollAnim ? mScrollAnim->doAnim(seconds) : nullptr;
+    FrameStruct* frame = viewer::NextScrollFrame(mScrollAnim, seconds);
     if (!frame) {
         EndScrollAnim();
         return;

@@ -11,6 +11,7 @@
 #include "YGUI/YGUIControl.h"
 #include "YGUI/YGUIMenu.h"
 
+#include <BaseUtils.h>
 #include <GalleryIO.h>
 #include <ImageIO.h>
 
@@ -221,6 +222,23 @@ void DragState::Start(int x, int y, Tovrel::Ondra::U32 nowMs)
     startMs = nowMs;
 }
 
+bool DragState::Follow(int x, int restX, bool hasPrevious, bool hasNext)
+{
+    const int d = startX - x;
+    const int c = restX - d;
+    if ((!hasPrevious && c > limit) || (!hasNext && c < -limit))
+        return false;
+    offset = d;
+    return true;
+}
+
+void StartDrag(DragState& drag, bool scrolling, const YGUIMessage& message, Tovrel::Ondra::CKernelMPI& kernel)
+{
+    if (scrolling)
+        return;
+    drag.Start(message.x, message.y, kernel.GetElapsedTimeAsMSecs());
+}
+
 DragOutcome JudgeDrag(const DragMeasure& drag, const DragState& rules, float keySpeed, int screenWidth,
                       bool hasNext, int nextX, bool hasPrevious, int prevRight)
 {
@@ -246,6 +264,19 @@ DragOutcome JudgeDrag(const DragMeasure& drag, const DragState& rules, float key
         }
     }
     return DragOutcome{eScroll_Rest, dx > 0, keySpeed, hitLimit};
+}
+
+DragOutcome ReleaseDrag(DragState& drag, int x, Tovrel::Ondra::U32 nowMs, float keySpeed, int screenWidth,
+                        bool hasNext, YGUIControl* nextImage, int nextX,
+                        bool hasPrevious, YGUIControl* prevImage, int prevRight, DragMeasure& measure)
+{
+    drag.active = false;
+    measure = MeasureDrag(drag.startX, x, drag.startMs, nowMs);
+    if (nextImage)
+        nextX = nextImage->GetPositionX();
+    if (prevImage)
+        prevRight = prevImage->GetPositionX() + prevImage->GetWidth();
+    return JudgeDrag(measure, drag, keySpeed, screenWidth, hasNext, nextX, hasPrevious, prevRight);
 }
 
 int ScrollTarget(int kind, int next, int previous, int bounce)
@@ -276,6 +307,31 @@ void StartScrollFrames(ScrollAnimation& anim, int from, int target, float second
     anim.addFrame(FrameStruct{t2, 1.0f, overshoot ? target - 2 : target + 2, 0});
     anim.addFrame(FrameStruct{seconds, 1.0f, target, 0});
     anim.startAnim();
+}
+
+void StartScroll(ScrollAnimation*& anim, int from, int target, float seconds, bool overshoot, bool withSound)
+{
+    POOL_DELETE(anim);
+    anim = POOL_NEW(ScrollAnimation);
+    StartScrollFrames(*anim, from, target, seconds, overshoot);
+    if (withSound)
+        PlaySound("SFX_GALLERY_SWIPE");
+}
+
+FrameStruct* NextScrollFrame(ScrollAnimation* anim, float seconds)
+{
+    return anim ? anim->doAnim(seconds) : nullptr;
+}
+
+void TakeCanvas(GalleryState& state, CanvasLayer*& layer, CanvasRender*& render, const char* file, int line,
+                const char* function)
+{
+    layer = state.mCanvasMenuLayer;
+    render = state.mMyCanvasRender;
+    if (!layer)
+        BaseUtils::Assert("mCanvasMenuLayer", file, line, function);
+    if (!render)
+        BaseUtils::Assert("mMyCanvasRender", file, line, function);
 }
 
 void AskToDelete(GalleryState& state, const Glib::ustring& path)

@@ -11,7 +11,10 @@
 
 #include <functional>
 
+class CanvasLayer;
+class CanvasRender;
 class CGalleryIO;
+struct FrameStruct;
 class CImageIO;
 class HowToPlay;
 class ScrollAnimation;
@@ -87,7 +90,14 @@ struct DragState {
     float swipeDistance = 10.0f;   // ... and longer than this
 
     void Start(int x, int y, Tovrel::Ondra::U32 nowMs);
+    // Follows the pen to x: the shift becomes start minus x, unless that pulls the current item
+    // (resting at restX) more than `limit` past an end without a neighbour; false then, the
+    // shift kept.
+    bool Follow(int x, int restX, bool hasPrevious, bool hasNext);
 };
+
+// Starts a drag at the pen of the message unless a scroll runs.
+void StartDrag(DragState& drag, bool scrolling, const YGUIMessage& message, Tovrel::Ondra::CKernelMPI& kernel);
 
 // The kinds of a scroll, as the viewers' own scroll kinds number them.
 enum {
@@ -109,6 +119,12 @@ struct DragOutcome {
 // speed of a move that is not a flick.
 DragOutcome JudgeDrag(const DragMeasure& drag, const DragState& rules, float keySpeed, int screenWidth,
                       bool hasNext, int nextX, bool hasPrevious, int prevRight);
+// Ends the drag released at x at nowMs, measures it (into `measure`) and judges it: the next
+// item's left edge is its control's (nextX without a control), the previous item's right edge
+// its control's (prevRight without one).
+DragOutcome ReleaseDrag(DragState& drag, int x, Tovrel::Ondra::U32 nowMs, float keySpeed, int screenWidth,
+                        bool hasNext, YGUIControl* nextImage, int nextX,
+                        bool hasPrevious, YGUIControl* prevImage, int prevRight, DragMeasure& measure);
 
 // Where a scroll of the kind takes the items: `next` and `previous` for a move, `bounce`
 // towards the missing last item (its negative towards the missing first), 0 back to rest.
@@ -120,6 +136,16 @@ float ScrollSeconds(int kind, int offset, int width, float speed);
 // Fills a new scroll with its key frames: from `from` to `target` in `seconds`, passing the
 // target by 5 pixels and coming back 2 (the other way round without overshoot); then starts it.
 void StartScrollFrames(ScrollAnimation& anim, int from, int target, float seconds, bool overshoot);
+// Replaces `anim` (freed) by a new scroll with those key frames, started; with sound the swipe
+// sound plays.
+void StartScroll(ScrollAnimation*& anim, int from, int target, float seconds, bool overshoot, bool withSound);
+// The running scroll's next frame; null when it has ended (or there is none).
+FrameStruct* NextScrollFrame(ScrollAnimation* anim, float seconds);
+
+// Takes the gallery state's menu layer and canvas render on entering a viewer; either missing
+// is asserted under its name, with the viewer's file, line and function.
+void TakeCanvas(GalleryState& state, CanvasLayer*& layer, CanvasRender*& render, const char* file, int line,
+                const char* function);
 
 // What the photo and story viewers do with an input message their page has dealt with: the
 // back and help keys, the next and previous keys (a move, or a bounce at either end), the pen
