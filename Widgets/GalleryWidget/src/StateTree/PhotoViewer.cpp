@@ -48,7 +48,7 @@ PhotoViewer::PhotoViewer(GameState* owner, const std::string& page, const std::s
       mMyCanvasRender(nullptr), mCanvasMenuLayer(nullptr), mCurImage(), mPrevImage(),
       mNextImage(), mCurPhoto(nullptr), mCurIndex(-1), mW(320), mH(240), mNextKey(2), mPrevKey(3),
       mCaptureLandscape(true), mCapturePortrait(true), mScrolling(false), mOvershoot(false),
-      mScrollKind(eGPh_Rest), mScrollAnim(nullptr)
+      mScrollKind(viewer::eScroll_Rest), mScrollAnim(nullptr)
 {
     // The media store of the widget manager; a state built without a manager (unit tests of
     // other scenes) takes it at the first use instead.
@@ -477,9 +477,9 @@ void PhotoViewer::StartScrollAnim(tGalleryPhoto kind, bool overshoot, bool withS
     int target = viewer::ScrollTarget(kind, mW + mCurImage.x, -mCurImage.x - mW, mW / 6);
     float g = viewer::ScrollSeconds(kind, mDrag.offset, mW, speed);
     if (!IsHorizontal()) {
-        if (kind == eGPh_Next)
+        if (kind == viewer::eScroll_Next)
             target = target + mNextImage.x - mW;
-        else if (kind == eGPh_Previous)
+        else if (kind == viewer::eScroll_Previous)
             target = target + mW - std::abs(mPrevImage.x);
         g *= 0.75f;
     }
@@ -502,7 +502,7 @@ void PhotoViewer::EndScrollAnim()
 {
     mScrolling = false;
     switch (mScrollKind) {
-    case eGPh_Next:
+    case viewer::eScroll_Next:
         if (mCurPhoto && mCurPhoto->next) {
             mDebug.DebugOut(2, "[PhotoViewer] Moving to Next Photo!\n");
             DestroyPhoto(viewer::StepTo(mCurPhoto, true));
@@ -520,7 +520,7 @@ void PhotoViewer::EndScrollAnim()
             PrintPhotoInfo(mCurPhoto);
         }
         break;
-    case eGPh_Previous:
+    case viewer::eScroll_Previous:
         if (mCurPhoto && mCurPhoto->previous) {
             mDebug.DebugOut(2, "[PhotoViewer] Moving to Previous Photo!\n");
             DestroyPhoto(viewer::StepTo(mCurPhoto, false));
@@ -537,7 +537,7 @@ void PhotoViewer::EndScrollAnim()
             PrintPhotoInfo(mCurPhoto);
         }
         break;
-    case eGPh_BounceLast:
+    case viewer::eScroll_BounceLast:
         PlaceAtRest(mCurImage);
         PlaceAtRest(mPrevImage);
         PlaceAtRest(mNextImage);
@@ -545,7 +545,7 @@ void PhotoViewer::EndScrollAnim()
             mNextImage.image->SetImageEmpty();
         PlaySound("SFX_LIMIT");
         break;
-    case eGPh_BounceFirst:
+    case viewer::eScroll_BounceFirst:
         PlaceAtRest(mCurImage);
         PlaceAtRest(mPrevImage);
         PlaceAtRest(mNextImage);
@@ -553,7 +553,7 @@ void PhotoViewer::EndScrollAnim()
             mPrevImage.image->SetImageEmpty();
         PlaySound("SFX_LIMIT");
         break;
-    case eGPh_Rest:
+    case viewer::eScroll_Rest:
     default:
         break;
     }

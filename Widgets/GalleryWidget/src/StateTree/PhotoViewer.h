@@ -5,33 +5,11 @@
 // widget's answer. Each photo is decoded once and kept as two ready-scaled pictures, one for the
 // landscape page and one for the portrait page.
 #pragma once
-#include "HowToPlay.h"
 #include "StateTree/ViewerSupport.h"
-#include "YGUI/YGUIMenu.h"
-
-#include <DebugMPI.h>
-#include <GalleryIO.h>
-#include <ImageIO.h>
-#include <KernelMPI.h>
-#include <glibmm/ustring.h>
-#include <string>
-
-class CanvasLayer;
-class CanvasRender;
-class GalleryState;
-class MediaCenter;
-class ScrollAnimation;
-class YGUIImage;
 
 // The kind of a scroll: 1 to the next photo, 2 to the previous one, -1 bounce at the last photo,
 // -2 bounce at the first photo, 0 slide back to rest.
-enum tGalleryPhoto {
-    eGPh_BounceFirst = -2,
-    eGPh_BounceLast = -1,
-    eGPh_Rest = 0,
-    eGPh_Next = 1,
-    eGPh_Previous = 2
-};
+typedef viewer::ScrollKind tGalleryPhoto;
 
 // One loaded photo, owned by the viewer. A pixel block belongs to the photo until it is handed
 // to an image control, which owns it from then on.

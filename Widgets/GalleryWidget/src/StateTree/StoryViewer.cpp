@@ -24,14 +24,12 @@ const int kScreenW = 320;
 const int kScreenH = 240;
 const int kSlotDistance = 340;   // from one slot's base to the next
 const int kBounce = 53;
-
-using viewer::PlaySound;
 } // namespace
 
 StoryViewer::StoryViewer(GameState* owner, const std::string& page)
     : YGUIMenu(owner, page, ""), mDebug(778), mMediaCenter(nullptr), mMyCanvasRender(nullptr),
       mCanvasMenuLayer(nullptr), mCurSlot(), mPrevSlot(), mNextSlot(), mCurStory(nullptr),
-      mCurIndex(-1), mScrolling(false), mOvershoot(false), mScrollKind(eGSt_Rest), mScrollAnim(nullptr)
+      mCurIndex(-1), mScrolling(false), mOvershoot(false), mScrollKind(viewer::eScroll_Rest), mScrollAnim(nullptr)
 {
     // The media store of the widget manager; a state built without a manager (unit tests of
     // other scenes) takes it at the first use instead.
@@ -388,7 +386,7 @@ void StoryViewer::EndScrollAnim()
 {
     mScrolling = false;
     switch (mScrollKind) {
-    case eGSt_Next:
+    case viewer::eScroll_Next:
         if (mCurStory && mCurStory->next) {
             story* old = mCurStory;
             story* gone = viewer::StepTo(mCurStory, true);
@@ -407,7 +405,7 @@ void StoryViewer::EndScrollAnim()
             DrawStory(now->next, mNextSlot.image);
         }
         break;
-    case eGSt_Previous:
+    case viewer::eScroll_Previous:
         if (mCurStory && mCurStory->previous) {
             story* old = mCurStory;
             story* gone = viewer::StepTo(mCurStory, false);
@@ -425,7 +423,7 @@ void StoryViewer::EndScrollAnim()
             DrawStory(now->previous, mPrevSlot.image);
         }
         break;
-    case eGSt_BounceLast: {
+    case viewer::eScroll_BounceLast: {
         story* prev = mCurStory ? mCurStory->previous : nullptr;
         PlaceSlot(mCurSlot, 0, 0, mCurStory);
         if (prev)
@@ -439,7 +437,7 @@ void StoryViewer::EndScrollAnim()
         PlayLimitSound();
         break;
     }
-    case eGSt_BounceFirst: {
+    case viewer::eScroll_BounceFirst: {
         story* next = mCurStory ? mCurStory->next : nullptr;
         PlaceSlot(mCurSlot, 0, 0, mCurStory);
         if (next)
@@ -453,7 +451,7 @@ void StoryViewer::EndScrollAnim()
         PlayLimitSound();
         break;
     }
-    case eGSt_Rest:
+    case viewer::eScroll_Rest:
     default:
         break;
     }

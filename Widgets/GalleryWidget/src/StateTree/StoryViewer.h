@@ -3,33 +3,11 @@
 // photo viewer's: drag, flick or keys to the neighbouring page, delete through the delete
 // pop-up and, in select mode, choose the page as the widget's answer.
 #pragma once
-#include "HowToPlay.h"
 #include "StateTree/ViewerSupport.h"
-#include "YGUI/YGUIMenu.h"
-
-#include <DebugMPI.h>
-#include <GalleryIO.h>
-#include <ImageIO.h>
-#include <KernelMPI.h>
-#include <glibmm/ustring.h>
-#include <string>
-
-class CanvasLayer;
-class CanvasRender;
-class GalleryState;
-class MediaCenter;
-class ScrollAnimation;
-class YGUIImage;
 
 // The kind of a scroll: 1 next, 2 previous, -1 bounce at the last page, -2 bounce at the first
 // page, 0 slide back.
-enum tGalleryStory {
-    eGSt_BounceFirst = -2,
-    eGSt_BounceLast = -1,
-    eGSt_Rest = 0,
-    eGSt_Next = 1,
-    eGSt_Previous = 2
-};
+typedef viewer::ScrollKind tGalleryStory;
 
 // One loaded story page, owned by the viewer; its pixels go to an image control when the page
 // is drawn (the pointer is then cleared: the control owns them).

@@ -3,23 +3,27 @@
 // pressed button, measuring and judging a released drag, the key frames of a scroll, the
 // hand-off to the delete pop-up and what to show once it has deleted.
 #pragma once
+#include "HowToPlay.h"
 #include "StateTree/GalleryState.h"
+#include "YGUI/YGUIMenu.h"
 
+#include <DebugMPI.h>
+#include <GalleryIO.h>
+#include <ImageIO.h>
 #include <KernelMPI.h>
 #include <VideoMPI.h>
 #include <glibmm/ustring.h>
 
 #include <functional>
+#include <string>
 
 class CanvasLayer;
 class CanvasRender;
-class CGalleryIO;
 struct FrameStruct;
-class CImageIO;
-class HowToPlay;
+class MediaCenter;
 class ScrollAnimation;
 class YGUIControl;
-class YGUIMenu;
+class YGUIImage;
 struct YGUIMessage;
 
 namespace viewer {
@@ -99,8 +103,9 @@ struct DragState {
 // Starts a drag at the pen of the message unless a scroll runs.
 void StartDrag(DragState& drag, bool scrolling, const YGUIMessage& message, Tovrel::Ondra::CKernelMPI& kernel);
 
-// The kinds of a scroll, as the viewers' own scroll kinds number them.
-enum {
+// The kinds of a scroll: the photo and story viewers' scroll kinds, and the numbers the video
+// viewer's own kinds have.
+enum ScrollKind {
     eScroll_BounceFirst = -2,
     eScroll_BounceLast = -1,
     eScroll_Rest = 0,
