@@ -44,36 +44,15 @@ const char* FormatName(int format)
 } // namespace
 
 PhotoViewer::PhotoViewer(GameState* owner, const std::string& page, const std::string& vertPage)
-    : YGUIMenu(owner, page, vertPage), mDebug(778), mMediaCenter(nullptr),
-      mMyCanvasRender(nullptr), mCanvasMenuLayer(nullptr), mCurImage(), mPrevImage(),
-      mNextImage(), mCurPhoto(nullptr), mCurIndex(-1), mW(320), mH(240), mNextKey(2), mPrevKey(3),
-      mCaptureLandscape(true), mCapturePortrait(true), mScrolling(false), mOvershoot(false),
-      mScrollKind(viewer::eScroll_Rest), mScrollAnim(nullptr)
+    : BrowseViewer(owner, page, vertPage), mCurImage(), mPrevImage(), mNextImage(), mCurPhoto(nullptr),
+      mW(320), mH(240), mNextKey(2), mPrevKey(3), mCaptureLandscape(true), mCapturePortrait(true)
 {
-    // The media store of the widget manager; a state built without a manager (unit tests of
-    // other scenes) takes it at the first use instead.
-    if (WidgetManager::sExists())
-        mMediaCenter = &WidgetManager::sInstance().GetMediaCenter();
     mPlatformType = BaseUtils::Instance()->GetPlatformType();
 }
 
 PhotoViewer::~PhotoViewer()
 {
     DestroyCurPhoto();
-    POOL_DELETE(mScrollAnim);
-    mScrollAnim = nullptr;
-}
-
-GalleryState* PhotoViewer::State()
-{
-    return static_cast<GalleryState*>(mOwner);
-}
-
-MediaCenter& PhotoViewer::Media()
-{
-    if (!mMediaCenter)
-        mMediaCenter = &WidgetManager::sInstance().GetMediaCenter();
-    return *mMediaCenter;
 }
 
 // ---- fitting ------------------------------------------------------------------------------
@@ -343,20 +322,6 @@ void PhotoViewer::BindControls()
     mPrevKey = keys[o][1];
 }
 
-void PhotoViewer::Update(float seconds)
-{
-    if (mScrolling)
-        DoScrollAnim(seconds);
-    mPrompts.update(seconds, nullptr);
-    YGUIMenu::Update(seconds);
-}
-
-void PhotoViewer::Render()
-{
-    if (mCanvasMenuLayer)
-        RenderYGUI(*mCanvasMenuLayer);
-}
-
 void PhotoViewer::ExitScene()
 {
     mDebug.DebugOut(2, "[PhotoViewer] EXIT()\n");
@@ -364,11 +329,7 @@ void PhotoViewer::ExitScene()
     DestroyCurPhoto();
     YGUIMenu::ExitScene();
     mCurImage.image = mPrevImage.image = mNextImage.image = nullptr;
-    // A move still running when the scene is left (the way out plays during it) must not
-    // carry over into the next visit.
-    mScrolling = false;
-    mDrag.active = false;
-    mPressed.name.clear();
+    ForgetMoves();
 }
 
 void PhotoViewer::ResumeScene()
@@ -383,11 +344,6 @@ void PhotoViewer::ResumeScene()
     SetCurPhoto(index);
     DrawCurPhoto();
     PrintPhotoInfo(mCurPhoto);
-}
-
-void PhotoViewer::Out(std::string /*target*/)
-{
-    viewer::ReplaceViewer(*State(), eGS_Main);
 }
 
 // ---- selecting and deleting -----------------------------------------------------------------
@@ -439,11 +395,6 @@ void PhotoViewer::PlaceImage(photoImage& slot, int dx, int dy, int refWidth, int
 void PhotoViewer::PlaceAtRest(photoImage& slot)
 {
     PlaceImage(slot, 0, 0, slot.width, slot.height);
-}
-
-void PhotoViewer::StartDrag(const YGUIMessage& message)
-{
-    viewer::StartDrag(mDrag, mScrolling, message, mKernel);
 }
 
 void PhotoViewer::DoDrag(const YGUIMessage& message)

@@ -31,7 +31,7 @@ struct photo {
     bool full;         // the picture came from the file itself
 };
 
-class PhotoViewer : public YGUIMenu {
+class PhotoViewer : public viewer::BrowseViewer {
 public:
     // One of the three image slots; the controls move between slots, the rectangles stay.
     struct photoImage {
@@ -49,11 +49,8 @@ public:
     void SuspendScene() override;
     void ResumeScene() override;
     void ExitScene() override;
-    void Update(float seconds) override;
     void BindControls() override;
-    void Out(std::string target) override;
     bool SwitchDirection(EOrientationStatus orientation) override;
-    void Render() override;
 
     // The photo to show: the current photo and its neighbours are replaced. While the scene is
     // not shown only the index is kept; the photos are decoded when the page is loaded.
@@ -66,11 +63,10 @@ public:
     void DrawPhoto(photo* p, photoImage& slot);
     void DrawCurPhoto();
     void PrintPhotoInfo(photo* p);
-    void StartDrag(const YGUIMessage& message);
     void DoDrag(const YGUIMessage& message);
     void EndDrag(const YGUIMessage& message);
     void StartScrollAnim(tGalleryPhoto kind, bool overshoot, bool withSound, float speed);
-    void DoScrollAnim(float seconds);
+    void DoScrollAnim(float seconds) override;
     void EndScrollAnim();
 
     // The sizes a source picture is fitted to: height capped at `limit` on the landscape page,
@@ -85,40 +81,22 @@ public:
     // State for tests.
     photo* GetCurPhoto() const { return mCurPhoto; }
     int GetCurIndex() const { return mCurIndex; }
-    bool IsScrolling() const { return mScrolling; }
     bool IsDragging() const { return mDrag.active; }
     const photoImage& GetSlot(int which) const { return which == 0 ? mCurImage : which < 0 ? mPrevImage : mNextImage; }
     HowToPlay& GetPrompts() { return mPrompts; }
 
 private:
-    GalleryState* State();
-    MediaCenter& Media();
     void PlaceAtRest(photoImage& slot);
     void PlaceImage(photoImage& slot, int dx, int dy, int refWidth, int refHeight);
     void BindSlot(photoImage& slot, const char* name);
 
-    Tovrel::Ondra::CKernelMPI mKernel;
-    Tovrel::Ondra::CDebugMPI mDebug;
-    HowToPlay mPrompts;
-    MediaCenter* mMediaCenter;
-    CGalleryIO mGalleryIO;
-    CImageIO mImageIO;
-    CanvasRender* mMyCanvasRender;
-    CanvasLayer* mCanvasMenuLayer;
     photoImage mCurImage;
     photoImage mPrevImage;
     photoImage mNextImage;
     photo* mCurPhoto;
-    int mCurIndex;               // the index last asked for (the current photo's, once loaded)
-    viewer::PressedButton mPressed;
     int mW, mH;
     int mNextKey, mPrevKey;
     bool mCaptureLandscape;
     bool mCapturePortrait;
-    viewer::DragState mDrag;
-    bool mScrolling;
-    bool mOvershoot;
-    tGalleryPhoto mScrollKind;
-    ScrollAnimation* mScrollAnim;
     int mPlatformType;
 };

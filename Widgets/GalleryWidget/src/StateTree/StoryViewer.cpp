@@ -27,14 +27,8 @@ const int kBounce = 53;
 } // namespace
 
 StoryViewer::StoryViewer(GameState* owner, const std::string& page)
-    : YGUIMenu(owner, page, ""), mDebug(778), mMediaCenter(nullptr), mMyCanvasRender(nullptr),
-      mCanvasMenuLayer(nullptr), mCurSlot(), mPrevSlot(), mNextSlot(), mCurStory(nullptr),
-      mCurIndex(-1), mScrolling(false), mOvershoot(false), mScrollKind(viewer::eScroll_Rest), mScrollAnim(nullptr)
+    : BrowseViewer(owner, page, ""), mCurSlot(), mPrevSlot(), mNextSlot(), mCurStory(nullptr)
 {
-    // The media store of the widget manager; a state built without a manager (unit tests of
-    // other scenes) takes it at the first use instead.
-    if (WidgetManager::sExists())
-        mMediaCenter = &WidgetManager::sInstance().GetMediaCenter();
 }
 
 StoryViewer::StoryViewer(GameState* owner, const std::string& page, const std::string& /*vertPage*/)
@@ -45,20 +39,6 @@ StoryViewer::StoryViewer(GameState* owner, const std::string& page, const std::s
 StoryViewer::~StoryViewer()
 {
     DestroyCurStory();
-    POOL_DELETE(mScrollAnim);
-    mScrollAnim = nullptr;
-}
-
-GalleryState* StoryViewer::State()
-{
-    return static_cast<GalleryState*>(mOwner);
-}
-
-MediaCenter& StoryViewer::Media()
-{
-    if (!mMediaCenter)
-        mMediaCenter = &WidgetManager::sInstance().GetMediaCenter();
-    return *mMediaCenter;
 }
 
 void StoryViewer::PlayLimitSound()
@@ -229,20 +209,6 @@ void StoryViewer::BindControls()
     viewer::SetSelectPrompts(mPrompts, *this, "NA_HINT_SELECT_OK_STORY", "NA_HINT_SELECT_NO_STORY");
 }
 
-void StoryViewer::Update(float seconds)
-{
-    if (mScrolling)
-        DoScrollAnim(seconds);
-    mPrompts.update(seconds, nullptr);
-    YGUIMenu::Update(seconds);
-}
-
-void StoryViewer::Render()
-{
-    if (mCanvasMenuLayer)
-        RenderYGUI(*mCanvasMenuLayer);
-}
-
 void StoryViewer::SuspendScene()
 {
     printf("[StoryViewer] SUSPEND()\n");
@@ -254,10 +220,7 @@ void StoryViewer::ExitScene()
     mPrompts.stop();
     YGUIMenu::ExitScene();
     mCurSlot.image = mPrevSlot.image = mNextSlot.image = nullptr;
-    // A move still running when the scene is left must not carry over into the next visit.
-    mScrolling = false;
-    mDrag.active = false;
-    mPressed.name.clear();
+    ForgetMoves();
 }
 
 void StoryViewer::ResumeScene()
@@ -273,11 +236,6 @@ void StoryViewer::ResumeScene()
         return;
     SetCurStory(index);
     DrawCurStory();
-}
-
-void StoryViewer::Out(std::string /*target*/)
-{
-    viewer::ReplaceViewer(*State(), eGS_Main);
 }
 
 // ---- selecting and deleting -----------------------------------------------------------------
@@ -317,11 +275,6 @@ void StoryViewer::NotifyEventYGUI(ENotifyEventType type, void* message, void* co
 }
 
 // ---- dragging and scrolling -----------------------------------------------------------------
-
-void StoryViewer::StartDrag(const YGUIMessage& message)
-{
-    viewer::StartDrag(mDrag, mScrolling, message, mKernel);
-}
 
 void StoryViewer::DoDrag(const YGUIMessage& message)
 {

@@ -22,7 +22,7 @@ struct story {
     story* next;
 };
 
-class StoryViewer : public YGUIMenu {
+class StoryViewer : public viewer::BrowseViewer {
 public:
     StoryViewer(GameState* owner, const std::string& page);
     // The gallery state's table passes the (empty) vertical page name as well.
@@ -34,10 +34,7 @@ public:
     void SuspendScene() override;
     void ResumeScene() override;
     void ExitScene() override;
-    void Update(float seconds) override;
     void BindControls() override;
-    void Out(std::string target) override;
-    void Render() override;
 
     // The page to show: the current page and its neighbours are replaced. While the scene is
     // not shown only the index is kept; the pages are decoded when the scene is entered.
@@ -46,11 +43,10 @@ public:
     void DrawStory(story* page, YGUIImage* image);
     void DrawCurStory();
     void DeleteCurStory();
-    void StartDrag(const YGUIMessage& message);
     void DoDrag(const YGUIMessage& message);
     void EndDrag(const YGUIMessage& message);
     void StartScrollAnim(tGalleryStory kind, bool overshoot, bool withSound, float speed);
-    void DoScrollAnim(float seconds);
+    void DoScrollAnim(float seconds) override;
     void EndScrollAnim();
 
     // The size a page picture is fitted to within 320 x 240, ratio kept, never enlarged; no
@@ -59,7 +55,6 @@ public:
 
     // State for tests.
     story* GetCurStory() const { return mCurStory; }
-    bool IsScrolling() const { return mScrolling; }
 
 private:
     struct storySlot {
@@ -67,8 +62,6 @@ private:
         int baseX, baseY;   // the page's place of the slot's control
     };
 
-    GalleryState* State();
-    MediaCenter& Media();
     void SelectCurStory();
     void PlayLimitSound();
     void DestroyStory(story* page);
@@ -78,23 +71,8 @@ private:
     void PlaceSlot(storySlot& slot, int dx, int dy, int w, int h);
     void PlaceSlot(storySlot& slot, int dx, int dy, story* page);
 
-    Tovrel::Ondra::CKernelMPI mKernel;
-    Tovrel::Ondra::CDebugMPI mDebug;
-    HowToPlay mPrompts;
-    MediaCenter* mMediaCenter;
-    CGalleryIO mGalleryIO;
-    CImageIO mImageIO;
-    CanvasRender* mMyCanvasRender;
-    CanvasLayer* mCanvasMenuLayer;
     storySlot mCurSlot;
     storySlot mPrevSlot;
     storySlot mNextSlot;
     story* mCurStory;
-    int mCurIndex;   // the index last asked for (the current page's, once loaded)
-    viewer::DragState mDrag;
-    bool mScrolling;
-    bool mOvershoot;
-    tGalleryStory mScrollKind;
-    ScrollAnimation* mScrollAnim;
-    viewer::PressedButton mPressed;
 };

@@ -232,13 +232,6 @@ bool DragState::Follow(int x, int restX, bool hasPrevious, bool hasNext)
     return true;
 }
 
-void StartDrag(DragState& drag, bool scrolling, const YGUIMessage& message, Tovrel::Ondra::CKernelMPI& kernel)
-{
-    if (scrolling)
-        return;
-    drag.Start(message.x, message.y, kernel.GetElapsedTimeAsMSecs());
-}
-
 DragOutcome JudgeDrag(const DragMeasure& drag, const DragState& rules, float keySpeed, int screenWidth,
                       bool hasNext, int nextX, bool hasPrevious, int prevRight)
 {
@@ -332,6 +325,68 @@ void TakeCanvas(GalleryState& state, CanvasLayer*& layer, CanvasRender*& render,
         BaseUtils::Assert("mCanvasMenuLayer", file, line, function);
     if (!render)
         BaseUtils::Assert("mMyCanvasRender", file, line, function);
+}
+
+BrowseViewer::BrowseViewer(GameState* owner, const std::string& page, const std::string& vertPage)
+    : YGUIMenu(owner, page, vertPage), mDebug(778), mMediaCenter(nullptr), mMyCanvasRender(nullptr),
+      mCanvasMenuLayer(nullptr), mCurIndex(-1), mScrolling(false), mOvershoot(false),
+      mScrollKind(eScroll_Rest), mScrollAnim(nullptr)
+{
+    // The media store of the widget manager; a state built without a manager (unit tests of
+    // other scenes) takes it at the first use instead.
+    if (WidgetManager::sExists())
+        mMediaCenter = &WidgetManager::sInstance().GetMediaCenter();
+}
+
+BrowseViewer::~BrowseViewer()
+{
+    POOL_DELETE(mScrollAnim);
+    mScrollAnim = nullptr;
+}
+
+GalleryState* BrowseViewer::State()
+{
+    return static_cast<GalleryState*>(mOwner);
+}
+
+MediaCenter& BrowseViewer::Media()
+{
+    if (!mMediaCenter)
+        mMediaCenter = &WidgetManager::sInstance().GetMediaCenter();
+    return *mMediaCenter;
+}
+
+void BrowseViewer::Update(float seconds)
+{
+    if (mScrolling)
+        DoScrollAnim(seconds);
+    mPrompts.update(seconds, nullptr);
+    YGUIMenu::Update(seconds);
+}
+
+void BrowseViewer::Render()
+{
+    if (mCanvasMenuLayer)
+        RenderYGUI(*mCanvasMenuLayer);
+}
+
+void BrowseViewer::Out(std::string /*target*/)
+{
+    ReplaceViewer(*State(), eGS_Main);
+}
+
+void BrowseViewer::StartDrag(const YGUIMessage& message)
+{
+    if (mScrolling)
+        return;
+    mDrag.Start(message.x, message.y, mKernel.GetElapsedTimeAsMSecs());
+}
+
+void BrowseViewer::ForgetMoves()
+{
+    mScrolling = false;
+    mDrag.active = false;
+    mPressed.name.clear();
 }
 
 void AskToDelete(GalleryState& state, const Glib::ustring& path)

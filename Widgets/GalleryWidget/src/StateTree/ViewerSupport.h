@@ -100,9 +100,6 @@ struct DragState {
     bool Follow(int x, int restX, bool hasPrevious, bool hasNext);
 };
 
-// Starts a drag at the pen of the message unless a scroll runs.
-void StartDrag(DragState& drag, bool scrolling, const YGUIMessage& message, Tovrel::Ondra::CKernelMPI& kernel);
-
 // The kinds of a scroll: the photo and story viewers' scroll kinds, and the numbers the video
 // viewer's own kinds have.
 enum ScrollKind {
@@ -241,5 +238,51 @@ bool TakeDeletion(GalleryState& state);
 int IndexAfterDeletion(GalleryState& state, int deleted, tGalleryScene whenEmpty);
 // Replaces the viewer (the top scene) by another scene.
 void ReplaceViewer(GalleryState& state, tGalleryScene scene);
+
+// What the photo and story viewers hold and do alike: the platform services and the gallery
+// state's canvas, the help prompter, the index asked for, the pressed button, the drag and the
+// scroll, each frame's update and drawing, and the way back to the grid.
+class BrowseViewer : public YGUIMenu {
+public:
+    ~BrowseViewer() override;   // frees the scroll animation
+
+    // The scroll, when one runs; the prompter; then the menu's own update.
+    void Update(float seconds) override;
+    void Render() override;
+    // Back to the grid; the target is not used.
+    void Out(std::string target) override;
+
+    // Starts a drag at the pen unless a scroll runs.
+    void StartDrag(const YGUIMessage& message);
+    // The next frame of the running scroll, or its end.
+    virtual void DoScrollAnim(float seconds) = 0;
+
+    bool IsScrolling() const { return mScrolling; }
+
+protected:
+    BrowseViewer(GameState* owner, const std::string& page, const std::string& vertPage);
+
+    GalleryState* State();
+    MediaCenter& Media();
+    // A move still running when the scene is left (the way out plays during it) must not carry
+    // over into the next visit.
+    void ForgetMoves();
+
+    Tovrel::Ondra::CKernelMPI mKernel;
+    Tovrel::Ondra::CDebugMPI mDebug;
+    HowToPlay mPrompts;
+    MediaCenter* mMediaCenter;
+    CGalleryIO mGalleryIO;
+    CImageIO mImageIO;
+    CanvasRender* mMyCanvasRender;
+    CanvasLayer* mCanvasMenuLayer;
+    int mCurIndex;   // the index last asked for (the current item's, once loaded)
+    PressedButton mPressed;
+    DragState mDrag;
+    bool mScrolling;
+    bool mOvershoot;
+    ScrollKind mScrollKind;
+    ScrollAnimation* mScrollAnim;
+};
 
 } // namespace viewer
