@@ -18,7 +18,7 @@ namespace {
 const char* const kPath = "Widgets/GalleryWidget/src/StateTree/PhotoViewer.cpp";
 // The place the photos' pixel blocks are returned under.
 const char* const kPixelPath = "Widgets/GalleryWidget/src/StateTree/PhotoViewer";
-const float kKeySpeed = 750.0f;   // pixels per second of a move started by a key or a long drag
+using viewer::kKeySpeed;
 
 using viewer::HintFile;
 using viewer::PlaySound;
@@ -364,22 +364,9 @@ void PhotoViewer::TrashCurPhoto()
 
 void PhotoViewer::NotifyEventYGUI(ENotifyEventType type, void* message, void* control)
 {
-    if (type != eNET_InputMessage || !message)
-        return;
-    const YGUIMessage& msg = *static_cast<const YGUIMessage*>(message);
-    viewer::BrowseInput in{*this, mPrompts, mDrag, mPressed, mScrolling,
-                           msg.type == eYGUIMsg_Key && (msg.key == mNextKey),
-                           msg.type == eYGUIMsg_Key && (msg.key == mPrevKey),
-                           mCurPhoto && mCurPhoto->next, mCurPhoto && mCurPhoto->previous, mCurPhoto && !mCurPhoto->corrupt, kKeySpeed,
-                           [this](int kind, bool overshoot, bool withSound, float speed) {
-                               StartScrollAnim((tGalleryPhoto)kind, overshoot, withSound, speed);
-                           },
-                           [this](const YGUIMessage& m) { StartDrag(m); },
-                           [this](const YGUIMessage& m) { DoDrag(m); },
-                           [this](const YGUIMessage& m) { EndDrag(m); },
-                           [this] { TrashCurPhoto(); },
-                           [this] { SelectCurPhoto(); }};
-    viewer::DealBrowseInput(msg, static_cast<YGUIControl*>(control), in);
+    DealItemInput(type, message, control, [this](int key, bool next) { return key == (next ? mNextKey : mPrevKey); },
+                  mCurPhoto && mCurPhoto->next, mCurPhoto && mCurPhoto->previous, mCurPhoto && !mCurPhoto->corrupt,
+                  [this] { TrashCurPhoto(); }, [this] { SelectCurPhoto(); });
 }
 
 // ---- dragging and scrolling -----------------------------------------------------------------

@@ -63,9 +63,9 @@ public:
     void DrawPhoto(photo* p, photoImage& slot);
     void DrawCurPhoto();
     void PrintPhotoInfo(photo* p);
-    void DoDrag(const YGUIMessage& message);
-    void EndDrag(const YGUIMessage& message);
-    void StartScrollAnim(tGalleryPhoto kind, bool overshoot, bool withSound, float speed);
+    void DoDrag(const YGUIMessage& message) override;
+    void EndDrag(const YGUIMessage& message) override;
+    void StartScrollAnim(tGalleryPhoto kind, bool overshoot, bool withSound, float speed) override;
     void DoScrollAnim(float seconds) override;
     void EndScrollAnim();
 

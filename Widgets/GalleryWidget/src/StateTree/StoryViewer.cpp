@@ -19,7 +19,7 @@
 namespace {
 const char* const kPath = "Widgets/GalleryWidget/src/StateTree/StoryViewer.cpp";
 const char* const kLimitSound = "h_SX_LimitSfx_6.wav";
-const float kKeySpeed = 750.0f;
+using viewer::kKeySpeed;
 const int kScreenW = 320;
 const int kScreenH = 240;
 const int kSlotDistance = 340;   // from one slot's base to the next
@@ -256,22 +256,14 @@ void StoryViewer::DeleteCurStory()
 
 void StoryViewer::NotifyEventYGUI(ENotifyEventType type, void* message, void* control)
 {
-    if (type != eNET_InputMessage || !message)
-        return;
-    const YGUIMessage& msg = *static_cast<const YGUIMessage*>(message);
-    viewer::BrowseInput in{*this, mPrompts, mDrag, mPressed, mScrolling,
-                           msg.type == eYGUIMsg_Key && (msg.key == eYGUIKey_NextPage || msg.key == eYGUIKey_Right),
-                           msg.type == eYGUIMsg_Key && (msg.key == eYGUIKey_PrevPage || msg.key == eYGUIKey_Left),
-                           mCurStory && mCurStory->next, mCurStory && mCurStory->previous, mCurStory && !mCurStory->corrupt, kKeySpeed,
-                           [this](int kind, bool overshoot, bool withSound, float speed) {
-                               StartScrollAnim((tGalleryStory)kind, overshoot, withSound, speed);
-                           },
-                           [this](const YGUIMessage& m) { StartDrag(m); },
-                           [this](const YGUIMessage& m) { DoDrag(m); },
-                           [this](const YGUIMessage& m) { EndDrag(m); },
-                           [this] { DeleteCurStory(); },
-                           [this] { SelectCurStory(); }};
-    viewer::DealBrowseInput(msg, static_cast<YGUIControl*>(control), in);
+    // The page keys and the right and left keys.
+    DealItemInput(type, message, control,
+                  [](int key, bool next) {
+                      return next ? key == eYGUIKey_NextPage || key == eYGUIKey_Right
+                                  : key == eYGUIKey_PrevPage || key == eYGUIKey_Left;
+                  },
+                  mCurStory && mCurStory->next, mCurStory && mCurStory->previous, mCurStory && !mCurStory->corrupt,
+                  [this] { DeleteCurStory(); }, [this] { SelectCurStory(); });
 }
 
 // ---- dragging and scrolling -----------------------------------------------------------------

@@ -43,9 +43,9 @@ public:
     void DrawStory(story* page, YGUIImage* image);
     void DrawCurStory();
     void DeleteCurStory();
-    void DoDrag(const YGUIMessage& message);
-    void EndDrag(const YGUIMessage& message);
-    void StartScrollAnim(tGalleryStory kind, bool overshoot, bool withSound, float speed);
+    void DoDrag(const YGUIMessage& message) override;
+    void EndDrag(const YGUIMessage& message) override;
+    void StartScrollAnim(tGalleryStory kind, bool overshoot, bool withSound, float speed) override;
     void DoScrollAnim(float seconds) override;
     void EndScrollAnim();
 

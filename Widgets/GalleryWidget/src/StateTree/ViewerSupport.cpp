@@ -382,6 +382,28 @@ void BrowseViewer::StartDrag(const YGUIMessage& message)
     mDrag.Start(message.x, message.y, mKernel.GetElapsedTimeAsMSecs());
 }
 
+void BrowseViewer::DealItemInput(ENotifyEventType type, void* message, void* control,
+                                 const std::function<bool(int key, bool next)>& isKey, bool hasNext,
+                                 bool hasPrevious, bool selectable, const std::function<void()>& trash,
+                                 const std::function<void()>& select)
+{
+    if (type != eNET_InputMessage || !message)
+        return;
+    const YGUIMessage& msg = *static_cast<const YGUIMessage*>(message);
+    BrowseInput in{*this, mPrompts, mDrag, mPressed, mScrolling,
+                   msg.type == eYGUIMsg_Key && isKey(msg.key, true),
+                   msg.type == eYGUIMsg_Key && isKey(msg.key, false),
+                   hasNext, hasPrevious, selectable, kKeySpeed,
+                   [this](int kind, bool overshoot, bool withSound, float speed) {
+                       StartScrollAnim((ScrollKind)kind, overshoot, withSound, speed);
+                   },
+                   [this](const YGUIMessage& m) { StartDrag(m); },
+                   [this](const YGUIMessage& m) { DoDrag(m); },
+                   [this](const YGUIMessage& m) { EndDrag(m); },
+                   trash, select};
+    DealBrowseInput(msg, static_cast<YGUIControl*>(control), in);
+}
+
 void BrowseViewer::ForgetMoves()
 {
     mScrolling = false;

@@ -110,6 +110,9 @@ enum ScrollKind {
     eScroll_Previous = 2
 };
 
+// Pixels per second of a move started by a key or a long drag.
+const float kKeySpeed = 750.0f;
+
 // What a released drag does.
 struct DragOutcome {
     int kind;
@@ -254,6 +257,10 @@ public:
 
     // Starts a drag at the pen unless a scroll runs.
     void StartDrag(const YGUIMessage& message);
+    // The viewer's own steps of a drag and a scroll.
+    virtual void DoDrag(const YGUIMessage& message) = 0;
+    virtual void EndDrag(const YGUIMessage& message) = 0;
+    virtual void StartScrollAnim(ScrollKind kind, bool overshoot, bool withSound, float speed) = 0;
     // The next frame of the running scroll, or its end.
     virtual void DoScrollAnim(float seconds) = 0;
 
@@ -267,6 +274,12 @@ protected:
     // A move still running when the scene is left (the way out plays during it) must not carry
     // over into the next visit.
     void ForgetMoves();
+    // Deals with an input message the page has dealt with (type -1; DealBrowseInput): isKey
+    // tells the viewer's next (true) or previous key; the current item has the neighbours and
+    // can be chosen as said; trash and select are the viewer's own steps.
+    void DealItemInput(ENotifyEventType type, void* message, void* control, const std::function<bool(int key, bool next)>& isKey,
+                       bool hasNext, bool hasPrevious, bool selectable, const std::function<void()>& trash,
+                       const std::function<void()>& select);
 
     Tovrel::Ondra::CKernelMPI mKernel;
     Tovrel::Ondra::CDebugMPI mDebug;
