@@ -125,20 +125,15 @@ photo* PhotoViewer::GetPhoto(int index)
     p->full = false;
 
     Tovrel::Ondra::tVideoSurf surf;
-    const viewer::PictureSource source = viewer::LoadPicture(mGalleryIO, mImageIO, p->path, surf);
+    int fw = 0, fh = 0;
+    const viewer::PictureSource source = LoadItemPicture(p->path, surf, fw, fh);
     p->preview = source == viewer::ePicture_Preview;
     p->full = source == viewer::ePicture_File;
     p->corrupt = source == viewer::ePicture_Missing || source == viewer::ePicture_None;
-    const bool loaded = source != viewer::ePicture_None;
-    // A slot whose pictures all fail stays empty.
-    if (loaded && surf.buffer && surf.width > 0 && surf.height > 0) {
+    // Two sizes of a photo at the capped size fit the pool as well.
+    if (fw > 0) {
         const int w = (int)surf.width;
         const int h = (int)surf.height;
-        // No photo is shown larger than a full-screen preview, whichever picture it came from
-        // (a preview the platform made too big included): three photos in two sizes each fit
-        // the pool at that size.
-        int fw = w, fh = h;
-        FitWithin(w, h, CGalleryIO::kPreviewMaxWidth, CGalleryIO::kPreviewMaxHeight, fw, fh);
         const int limit = (mPlatformType == 3 || mPlatformType == 5) ? 270 : 240;
         FitLandscape(fw, fh, limit, p->landscapeWidth, p->landscapeHeight);
         FitPortrait(fw, fh, limit, p->portraitWidth, p->portraitHeight);
@@ -172,12 +167,8 @@ void PhotoViewer::DestroyCurPhoto()
 
 void PhotoViewer::SetCurPhoto(int index)
 {
-    DestroyCurPhoto();
-    mCurIndex = index;
     // Without a page the photos would only be decoded again when it is loaded.
-    if (!mGrid)
-        return;
-    mCurPhoto = viewer::LoadWithNeighbours<photo>(index, [this](int i) { return GetPhoto(i); });
+    ReplaceCurrent(mCurPhoto, index, [this](int i) { return GetPhoto(i); }, [this](photo* p) { DestroyPhoto(p); });
 }
 
 void PhotoViewer::DrawPhoto(photo* p, photoImage& slot)

@@ -82,18 +82,13 @@ story* StoryViewer::GetStory(int index)
     page->previous = page->next = nullptr;
 
     Tovrel::Ondra::tVideoSurf surf;
-    const viewer::PictureSource source = viewer::LoadPicture(mGalleryIO, mImageIO, page->path, surf);
+    int fw = 0, fh = 0;
+    const viewer::PictureSource source = LoadItemPicture(page->path, surf, fw, fh);
     page->corrupt = source == viewer::ePicture_Missing || source == viewer::ePicture_None;
-    const bool loaded = source != viewer::ePicture_None;
-    // A slot whose pictures all fail stays empty.
-    if (loaded && surf.buffer && surf.width > 0 && surf.height > 0) {
+    if (fw > 0) {
         const int w = (int)surf.width;
         const int h = (int)surf.height;
         printf("[BEFORE SIZE] Story = %dx%d\n", w, h);
-        // No picture is shown larger than a full-screen preview, whichever it came from (a
-        // preview the platform made too big included): three pages fit the pool at that size.
-        int fw = w, fh = h;
-        PhotoViewer::FitWithin(w, h, CGalleryIO::kPreviewMaxWidth, CGalleryIO::kPreviewMaxHeight, fw, fh);
         FitPage(fw, fh, page->width, page->height);
         printf("[AFTER SIZE] Story = %dx%d\n", page->width, page->height);
         page->pixels = Media().ScaleBuffer(page->width, page->height, 1, w, h, surf.buffer);
@@ -122,12 +117,9 @@ void StoryViewer::DestroyCurStory()
 
 void StoryViewer::SetCurStory(int index)
 {
-    DestroyCurStory();
-    mCurIndex = index;
     // Without a page the pictures would wait undrawn in the pool until the scene is entered.
-    if (!mGrid)
-        return;
-    mCurStory = viewer::LoadWithNeighbours<story>(index, [this](int i) { return GetStory(i); });
+    ReplaceCurrent(mCurStory, index, [this](int i) { return GetStory(i); },
+                   [this](story* page) { DestroyStory(page); });
 }
 
 StoryViewer::storySlot* StoryViewer::SlotOf(YGUIImage* image)

@@ -404,6 +404,18 @@ void BrowseViewer::DealItemInput(ENotifyEventType type, void* message, void* con
     DealBrowseInput(msg, static_cast<YGUIControl*>(control), in);
 }
 
+PictureSource BrowseViewer::LoadItemPicture(const Glib::ustring& path, Tovrel::Ondra::tVideoSurf& surf,
+                                            int& width, int& height)
+{
+    width = height = 0;
+    const PictureSource source = LoadPicture(mGalleryIO, mImageIO, path, surf);
+    // A slot whose pictures all fail stays empty.
+    if (source != ePicture_None && surf.buffer && surf.width > 0 && surf.height > 0)
+        PhotoViewer::FitWithin((int)surf.width, (int)surf.height, CGalleryIO::kPreviewMaxWidth,
+                               CGalleryIO::kPreviewMaxHeight, width, height);
+    return source;
+}
+
 void BrowseViewer::ForgetMoves()
 {
     mScrolling = false;

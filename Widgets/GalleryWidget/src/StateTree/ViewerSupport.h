@@ -274,6 +274,23 @@ protected:
     // A move still running when the scene is left (the way out plays during it) must not carry
     // over into the next visit.
     void ForgetMoves();
+    // Decodes the picture shown for an item's file (LoadPicture) into surf, whose buffer the
+    // caller frees, and the size it is shown at no larger than a full-screen preview (a preview
+    // the platform made too big included), so that three items fit the pool; 0 x 0 when there
+    // is no picture to show.
+    PictureSource LoadItemPicture(const Glib::ustring& path, Tovrel::Ondra::tVideoSurf& surf, int& width,
+                                  int& height);
+    // Replaces the current item and its neighbours by those around `index`, kept as the index
+    // asked for; while no page is loaded, only the index is kept.
+    template <class Item, class Load, class Destroy>
+    void ReplaceCurrent(Item*& current, int index, Load load, Destroy destroy)
+    {
+        DestroyWithNeighbours(current, destroy);
+        mCurIndex = index;
+        if (!mGrid)
+            return;
+        current = LoadWithNeighbours<Item>(index, load);
+    }
     // Deals with an input message the page has dealt with (type -1; DealBrowseInput): isKey
     // tells the viewer's next (true) or previous key; the current item has the neighbours and
     // can be chosen as said; trash and select are the viewer's own steps.
