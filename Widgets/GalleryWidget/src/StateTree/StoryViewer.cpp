@@ -1,6 +1,5 @@
 #include "StateTree/StoryViewer.h"
 #include "StateTree/GalleryState.h"
-#include "StateTree/PhotoViewer.h"
 #include "StateTree/ViewerSupport.h"
 #include "QZ/AudioData.h"
 #include "ScrollAnimation.h"

@@ -1,7 +1,8 @@
 // What the three full-screen viewers (photos, story pages, videos) do alike: sounds and hints
 // by identifier, the select buttons' help prompts, loading an item's picture, following the
 // pressed button, measuring and judging a released drag, the key frames of a scroll, the
-// hand-off to the delete pop-up and what to show once it has deleted.
+// hand-off to the delete pop-up and what to show once it has deleted; and the browsing viewer the
+// photo and story viewers stand on.
 #pragma once
 #include "HowToPlay.h"
 #include "StateTree/GalleryState.h"
