@@ -325,11 +325,7 @@ void PhotoViewer::ExitScene()
 
 void PhotoViewer::ResumeScene()
 {
-    YGUIMenu::ResumeScene();
-    if (!viewer::TakeDeletion(*State()))
-        return;
-    const int index =
-        viewer::IndexAfterDeletion(*State(), mCurPhoto ? mCurPhoto->index : mCurIndex, eGS_EmptyPopUp);
+    const int index = ResumeAfterDeletion(mCurPhoto, eGS_EmptyPopUp);
     if (index < 0)
         return;
     SetCurPhoto(index);
@@ -341,14 +337,12 @@ void PhotoViewer::ResumeScene()
 
 void PhotoViewer::SelectCurPhoto()
 {
-    viewer::SelectAndFinish(*State(), mCurPhoto ? mCurPhoto->index : -1, mKernel, mPressed);
+    SelectCurrent(mCurPhoto);
 }
 
 void PhotoViewer::TrashCurPhoto()
 {
-    if (!mCurPhoto)
-        return;
-    viewer::AskToDelete(*State(), mCurPhoto->path);
+    TrashCurrent(mCurPhoto);
 }
 
 // ---- input --------------------------------------------------------------------------------

@@ -217,12 +217,8 @@ void StoryViewer::ExitScene()
 void StoryViewer::ResumeScene()
 {
     printf("[StoryViewer] RESUME()\n");
-    YGUIMenu::ResumeScene();
-    if (!viewer::TakeDeletion(*State()))
-        return;
     // With nothing left the grid, finding nothing, replaces itself by the empty pop-up.
-    const int index =
-        viewer::IndexAfterDeletion(*State(), mCurStory ? mCurStory->index : mCurIndex, eGS_Main);
+    const int index = ResumeAfterDeletion(mCurStory, eGS_Main);
     if (index < 0)
         return;
     SetCurStory(index);
@@ -233,14 +229,12 @@ void StoryViewer::ResumeScene()
 
 void StoryViewer::SelectCurStory()
 {
-    viewer::SelectAndFinish(*State(), mCurStory ? mCurStory->index : -1, mKernel, mPressed);
+    SelectCurrent(mCurStory);
 }
 
 void StoryViewer::DeleteCurStory()
 {
-    if (!mCurStory)
-        return;
-    viewer::AskToDelete(*State(), mCurStory->path);
+    TrashCurrent(mCurStory);
 }
 
 // ---- input --------------------------------------------------------------------------------

@@ -281,6 +281,29 @@ protected:
     // is no picture to show.
     PictureSource LoadItemPicture(const Glib::ustring& path, Tovrel::Ondra::tVideoSurf& surf, int& width,
                                   int& height);
+    // The menu's resume; then, when the delete pop-up removed items, the index of the item to
+    // show in place of the current one (IndexAfterDeletion with `whenEmpty`); -1 for none.
+    template <class Item>
+    int ResumeAfterDeletion(const Item* current, tGalleryScene whenEmpty)
+    {
+        YGUIMenu::ResumeScene();
+        if (!TakeDeletion(*State()))
+            return -1;
+        return IndexAfterDeletion(*State(), current ? current->index : mCurIndex, whenEmpty);
+    }
+    // The current item (null: none) chosen as the widget's answer (SelectAndFinish).
+    template <class Item>
+    void SelectCurrent(const Item* current)
+    {
+        SelectAndFinish(*State(), current ? current->index : -1, mKernel, mPressed);
+    }
+    // The current item's file handed to the delete pop-up (AskToDelete); nothing without one.
+    template <class Item>
+    void TrashCurrent(const Item* current)
+    {
+        if (current)
+            AskToDelete(*State(), current->path);
+    }
     // Replaces the current item and its neighbours by those around `index`, kept as the index
     // asked for; while no page is loaded, only the index is kept.
     template <class Item, class Load, class Destroy>
