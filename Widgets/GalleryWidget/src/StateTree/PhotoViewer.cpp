@@ -18,7 +18,7 @@ namespace {
 const char* const kPath = "Widgets/GalleryWidget/src/StateTree/PhotoViewer.cpp";
 // The place the photos' pixel blocks are returned under.
 const char* const kPixelPath = "Widgets/GalleryWidget/src/StateTree/PhotoViewer";
-const float kKeySpeed = 750.0f;   // pixels per second of a move started by a key or a long drag
+using viewer::kKeySpeed;
 
 using viewer::HintFile;
 using viewer::PlaySound;
@@ -44,36 +44,15 @@ const char* FormatName(int format)
 } // namespace
 
 PhotoViewer::PhotoViewer(GameState* owner, const std::string& page, const std::string& vertPage)
-    : YGUIMenu(owner, page, vertPage), mDebug(778), mMediaCenter(nullptr),
-      mMyCanvasRender(nullptr), mCanvasMenuLayer(nullptr), mCurImage(), mPrevImage(),
-      mNextImage(), mCurPhoto(nullptr), mCurIndex(-1), mW(320), mH(240), mNextKey(2), mPrevKey(3),
-      mCaptureLandscape(true), mCapturePortrait(true), mScrolling(false), mOvershoot(false),
-      mScrollKind(eGPh_Rest), mScrollAnim(nullptr)
+    : BrowseViewer(owner, page, vertPage), mCurImage(), mPrevImage(), mNextImage(), mCurPhoto(nullptr),
+      mW(320), mH(240), mNextKey(2), mPrevKey(3), mCaptureLandscape(true), mCapturePortrait(true)
 {
-    // The media store of the widget manager; a state built without a manager (unit tests of
-    // other scenes) takes it at the first use instead.
-    if (WidgetManager::sExists())
-        mMediaCenter = &WidgetManager::sInstance().GetMediaCenter();
     mPlatformType = BaseUtils::Instance()->GetPlatformType();
 }
 
 PhotoViewer::~PhotoViewer()
 {
     DestroyCurPhoto();
-    POOL_DELETE(mScrollAnim);
-    mScrollAnim = nullptr;
-}
-
-GalleryState* PhotoViewer::State()
-{
-    return static_cast<GalleryState*>(mOwner);
-}
-
-MediaCenter& PhotoViewer::Media()
-{
-    if (!mMediaCenter)
-        mMediaCenter = &WidgetManager::sInstance().GetMediaCenter();
-    return *mMediaCenter;
 }
 
 // ---- fitting ------------------------------------------------------------------------------
@@ -146,20 +125,15 @@ photo* PhotoViewer::GetPhoto(int index)
     p->full = false;
 
     Tovrel::Ondra::tVideoSurf surf;
-    const viewer::PictureSource source = viewer::LoadPicture(mGalleryIO, mImageIO, p->path, surf);
+    int fw = 0, fh = 0;
+    const viewer::PictureSource source = LoadItemPicture(p->path, surf, fw, fh);
     p->preview = source == viewer::ePicture_Preview;
     p->full = source == viewer::ePicture_File;
     p->corrupt = source == viewer::ePicture_Missing || source == viewer::ePicture_None;
-    const bool loaded = source != viewer::ePicture_None;
-    // A slot whose pictures all fail stays empty.
-    if (loaded && surf.buffer && surf.width > 0 && surf.height > 0) {
+    // Two sizes of a photo at the capped size fit the pool as well.
+    if (fw > 0) {
         const int w = (int)surf.width;
         const int h = (int)surf.height;
-        // No photo is shown larger than a full-screen preview, whichever picture it came from
-        // (a preview the platform made too big included): three photos in two sizes each fit
-        // the pool at that size.
-        int fw = w, fh = h;
-        FitWithin(w, h, CGalleryIO::kPreviewMaxWidth, CGalleryIO::kPreviewMaxHeight, fw, fh);
         const int limit = (mPlatformType == 3 || mPlatformType == 5) ? 270 : 240;
         FitLandscape(fw, fh, limit, p->landscapeWidth, p->landscapeHeight);
         FitPortrait(fw, fh, limit, p->portraitWidth, p->portraitHeight);
@@ -188,26 +162,13 @@ void PhotoViewer::DestroyPhoto(photo* p)
 
 void PhotoViewer::DestroyCurPhoto()
 {
-    if (!mCurPhoto)
-        return;
-    DestroyPhoto(mCurPhoto->previous);
-    DestroyPhoto(mCurPhoto->next);
-    DestroyPhoto(mCurPhoto);
-    mCurPhoto = nullptr;
+    viewer::DestroyWithNeighbours(mCurPhoto, [this](photo* p) { DestroyPhoto(p); });
 }
 
 void PhotoViewer::SetCurPhoto(int index)
 {
-    DestroyCurPhoto();
-    mCurIndex = index;
     // Without a page the photos would only be decoded again when it is loaded.
-    if (!mGrid)
-        return;
-    mCurPhoto = GetPhoto(index);
-    if (mCurPhoto) {
-        mCurPhoto->previous = GetPhoto(index - 1);
-        mCurPhoto->next = GetPhoto(index + 1);
-    }
+    ReplaceCurrent(mCurPhoto, index, [this](int i) { return GetPhoto(i); }, [this](photo* p) { DestroyPhoto(p); });
 }
 
 void PhotoViewer::DrawPhoto(photo* p, photoImage& slot)
@@ -271,13 +232,7 @@ void PhotoViewer::PrintPhotoInfo(photo* p)
 void PhotoViewer::EnterScene()
 {
     mDebug.DebugOut(2, "[PhotoViewer] ENTER()\n");
-    GalleryState* state = State();
-    mCanvasMenuLayer = state->mCanvasMenuLayer;
-    mMyCanvasRender = state->mMyCanvasRender;
-    if (!mCanvasMenuLayer)
-        BaseUtils::Assert("mCanvasMenuLayer", kPath, __LINE__, __PRETTY_FUNCTION__);
-    if (!mMyCanvasRender)
-        BaseUtils::Assert("mMyCanvasRender", kPath, __LINE__, __PRETTY_FUNCTION__);
+    viewer::TakeCanvas(*State(), mCanvasMenuLayer, mMyCanvasRender, kPath, __LINE__, __PRETTY_FUNCTION__);
 
     YGUIMenu::EnterScene();
 
@@ -358,20 +313,6 @@ void PhotoViewer::BindControls()
     mPrevKey = keys[o][1];
 }
 
-void PhotoViewer::Update(float seconds)
-{
-    if (mScrolling)
-        DoScrollAnim(seconds);
-    mPrompts.update(seconds, nullptr);
-    YGUIMenu::Update(seconds);
-}
-
-void PhotoViewer::Render()
-{
-    if (mCanvasMenuLayer)
-        RenderYGUI(*mCanvasMenuLayer);
-}
-
 void PhotoViewer::ExitScene()
 {
     mDebug.DebugOut(2, "[PhotoViewer] EXIT()\n");
@@ -379,20 +320,12 @@ void PhotoViewer::ExitScene()
     DestroyCurPhoto();
     YGUIMenu::ExitScene();
     mCurImage.image = mPrevImage.image = mNextImage.image = nullptr;
-    // A move still running when the scene is left (the way out plays during it) must not
-    // carry over into the next visit.
-    mScrolling = false;
-    mDrag.active = false;
-    mPressed.name.clear();
+    ForgetMoves();
 }
 
 void PhotoViewer::ResumeScene()
 {
-    YGUIMenu::ResumeScene();
-    if (!viewer::TakeDeletion(*State()))
-        return;
-    const int index =
-        viewer::IndexAfterDeletion(*State(), mCurPhoto ? mCurPhoto->index : mCurIndex, eGS_EmptyPopUp);
+    const int index = ResumeAfterDeletion(mCurPhoto, eGS_EmptyPopUp);
     if (index < 0)
         return;
     SetCurPhoto(index);
@@ -400,45 +333,25 @@ void PhotoViewer::ResumeScene()
     PrintPhotoInfo(mCurPhoto);
 }
 
-void PhotoViewer::Out(std::string /*target*/)
-{
-    viewer::ReplaceViewer(*State(), eGS_Main);
-}
-
 // ---- selecting and deleting -----------------------------------------------------------------
 
 void PhotoViewer::SelectCurPhoto()
 {
-    viewer::SelectAndFinish(*State(), mCurPhoto ? mCurPhoto->index : -1, mKernel, mPressed);
+    SelectCurrent(mCurPhoto);
 }
 
 void PhotoViewer::TrashCurPhoto()
 {
-    if (!mCurPhoto)
-        return;
-    viewer::AskToDelete(*State(), mCurPhoto->path);
+    TrashCurrent(mCurPhoto);
 }
 
 // ---- input --------------------------------------------------------------------------------
 
 void PhotoViewer::NotifyEventYGUI(ENotifyEventType type, void* message, void* control)
 {
-    if (type != eNET_InputMessage || !message)
-        return;
-    const YGUIMessage& msg = *static_cast<const YGUIMessage*>(message);
-    viewer::BrowseInput in{*this, mPrompts, mDrag, mPressed, mScrolling,
-                           msg.type == eYGUIMsg_Key && (msg.key == mNextKey),
-                           msg.type == eYGUIMsg_Key && (msg.key == mPrevKey),
-                           mCurPhoto && mCurPhoto->next, mCurPhoto && mCurPhoto->previous, mCurPhoto && !mCurPhoto->corrupt, kKeySpeed,
-                           [this](int kind, bool overshoot, bool withSound, float speed) {
-                               StartScrollAnim((tGalleryPhoto)kind, overshoot, withSound, speed);
-                           },
-                           [this](const YGUIMessage& m) { StartDrag(m); },
-                           [this](const YGUIMessage& m) { DoDrag(m); },
-                           [this](const YGUIMessage& m) { EndDrag(m); },
-                           [this] { TrashCurPhoto(); },
-                           [this] { SelectCurPhoto(); }};
-    viewer::DealBrowseInput(msg, static_cast<YGUIControl*>(control), in);
+    DealItemInput(type, message, control, [this](int key, bool next) { return key == (next ? mNextKey : mPrevKey); },
+                  mCurPhoto && mCurPhoto->next, mCurPhoto && mCurPhoto->previous, mCurPhoto && !mCurPhoto->corrupt,
+                  [this] { TrashCurPhoto(); }, [this] { SelectCurPhoto(); });
 }
 
 // ---- dragging and scrolling -----------------------------------------------------------------
@@ -456,22 +369,11 @@ void PhotoViewer::PlaceAtRest(photoImage& slot)
     PlaceImage(slot, 0, 0, slot.width, slot.height);
 }
 
-void PhotoViewer::StartDrag(const YGUIMessage& message)
-{
-    if (mScrolling)
-        return;
-    mDrag.Start(message.x, message.y, mKernel.GetElapsedTimeAsMSecs());
-}
-
 void PhotoViewer::DoDrag(const YGUIMessage& message)
 {
-    const int d = mDrag.startX - message.x;
-    const int c = mCurImage.x - d;
-    const bool hasPrev = mCurPhoto && mCurPhoto->previous;
-    const bool hasNext = mCurPhoto && mCurPhoto->next;
-    if ((!hasPrev && c > mDrag.limit) || (!hasNext && c < -mDrag.limit))
+    if (!mDrag.Follow(message.x, mCurImage.x, mCurPhoto && mCurPhoto->previous, mCurPhoto && mCurPhoto->next))
         return;
-    mDrag.offset = d;
+    const int d = mDrag.offset;
     PlaceImage(mCurImage, d, 0, mCurImage.width, mCurImage.height);
     PlaceImage(mPrevImage, d, 0, mCurImage.width, mCurImage.height);
     PlaceImage(mNextImage, d, 0, mCurImage.width, mCurImage.height);
@@ -479,16 +381,12 @@ void PhotoViewer::DoDrag(const YGUIMessage& message)
 
 void PhotoViewer::EndDrag(const YGUIMessage& message)
 {
-    mDrag.active = false;
-    const viewer::DragMeasure drag =
-        viewer::MeasureDrag(mDrag.startX, message.x, mDrag.startMs, mKernel.GetElapsedTimeAsMSecs());
-    const int nextX = mNextImage.image ? mNextImage.image->GetPositionX() : mNextImage.x;
-    // The previous picture's right edge (for a picture as wide as the page, its x plus W).
-    const int prevRight = mPrevImage.image ? mPrevImage.image->GetPositionX() + mPrevImage.image->GetWidth()
-                                           : mPrevImage.x + mW;
+    viewer::DragMeasure drag;
+    // Without a previous control its right edge is taken as that of a picture as wide as the page.
     const viewer::DragOutcome out =
-        viewer::JudgeDrag(drag, mDrag, kKeySpeed, mW,
-                          mCurPhoto && mCurPhoto->next, nextX, mCurPhoto && mCurPhoto->previous, prevRight);
+        viewer::ReleaseDrag(mDrag, message.x, mKernel.GetElapsedTimeAsMSecs(), kKeySpeed, mW,
+                            mCurPhoto && mCurPhoto->next, mNextImage.image, mNextImage.x,
+                            mCurPhoto && mCurPhoto->previous, mPrevImage.image, mPrevImage.x + mW, drag);
     if (out.hitLimit)
         PlaySound("SFX_LIMIT");
     StartScrollAnim((tGalleryPhoto)out.kind, out.overshoot, out.kind != viewer::eScroll_Rest, out.speed);
@@ -499,25 +397,21 @@ void PhotoViewer::StartScrollAnim(tGalleryPhoto kind, bool overshoot, bool withS
     mScrolling = true;
     mOvershoot = overshoot;
     mScrollKind = kind;
-    POOL_DELETE(mScrollAnim);
-    mScrollAnim = POOL_NEW(ScrollAnimation);
     int target = viewer::ScrollTarget(kind, mW + mCurImage.x, -mCurImage.x - mW, mW / 6);
     float g = viewer::ScrollSeconds(kind, mDrag.offset, mW, speed);
     if (!IsHorizontal()) {
-        if (kind == eGPh_Next)
+        if (kind == viewer::eScroll_Next)
             target = target + mNextImage.x - mW;
-        else if (kind == eGPh_Previous)
+        else if (kind == viewer::eScroll_Previous)
             target = target + mW - std::abs(mPrevImage.x);
         g *= 0.75f;
     }
-    viewer::StartScrollFrames(*mScrollAnim, mDrag.offset, target, g, overshoot);
-    if (withSound)
-        PlaySound("SFX_GALLERY_SWIPE");
+    viewer::StartScroll(mScrollAnim, mDrag.offset, target, g, overshoot, withSound);
 }
 
 void PhotoViewer::DoScrollAnim(float seconds)
 {
-    FrameStruct* frame = mScrollAnim ? mScrollAnim->doAnim(seconds) : nullptr;
+    FrameStruct* frame = viewer::NextScrollFrame(mScrollAnim, seconds);
     if (!frame) {
         EndScrollAnim();
         return;
@@ -531,24 +425,13 @@ void PhotoViewer::EndScrollAnim()
 {
     mScrolling = false;
     switch (mScrollKind) {
-    case eGPh_Next:
+    case viewer::eScroll_Next:
         if (mCurPhoto && mCurPhoto->next) {
             mDebug.DebugOut(2, "[PhotoViewer] Moving to Next Photo!\n");
-            photo* old = mCurPhoto;
-            photo* now = old->next;
-            DestroyPhoto(old->previous);
-            old->previous = nullptr;
-            old->next = nullptr;
-            now->previous = old;
-            now->next = nullptr;
-            mCurPhoto = now;
+            DestroyPhoto(viewer::StepTo(mCurPhoto, true));
+            photo* now = mCurPhoto;
             mCurIndex = now->index;
-            YGUIImage* fromNext = mNextImage.image;
-            YGUIImage* fromCur = mCurImage.image;
-            YGUIImage* fromPrev = mPrevImage.image;
-            mCurImage.image = fromNext;
-            mPrevImage.image = fromCur;
-            mNextImage.image = fromPrev;
+            viewer::RotateSlots(mCurImage, mPrevImage, mNextImage, true);
             PlaceAtRest(mCurImage);
             PlaceAtRest(mPrevImage);
             PlaceAtRest(mNextImage);
@@ -560,24 +443,13 @@ void PhotoViewer::EndScrollAnim()
             PrintPhotoInfo(mCurPhoto);
         }
         break;
-    case eGPh_Previous:
+    case viewer::eScroll_Previous:
         if (mCurPhoto && mCurPhoto->previous) {
             mDebug.DebugOut(2, "[PhotoViewer] Moving to Previous Photo!\n");
-            photo* old = mCurPhoto;
-            photo* now = old->previous;
-            DestroyPhoto(old->next);
-            old->previous = nullptr;
-            old->next = nullptr;
-            now->next = old;
-            now->previous = nullptr;
-            mCurPhoto = now;
+            DestroyPhoto(viewer::StepTo(mCurPhoto, false));
+            photo* now = mCurPhoto;
             mCurIndex = now->index;
-            YGUIImage* fromPrev = mPrevImage.image;
-            YGUIImage* fromCur = mCurImage.image;
-            YGUIImage* fromNext = mNextImage.image;
-            mCurImage.image = fromPrev;
-            mNextImage.image = fromCur;
-            mPrevImage.image = fromNext;
+            viewer::RotateSlots(mCurImage, mPrevImage, mNextImage, false);
             PlaceAtRest(mCurImage);
             PlaceAtRest(mPrevImage);
             PlaceAtRest(mNextImage);
@@ -588,7 +460,7 @@ void PhotoViewer::EndScrollAnim()
             PrintPhotoInfo(mCurPhoto);
         }
         break;
-    case eGPh_BounceLast:
+    case viewer::eScroll_BounceLast:
         PlaceAtRest(mCurImage);
         PlaceAtRest(mPrevImage);
         PlaceAtRest(mNextImage);
@@ -596,7 +468,7 @@ void PhotoViewer::EndScrollAnim()
             mNextImage.image->SetImageEmpty();
         PlaySound("SFX_LIMIT");
         break;
-    case eGPh_BounceFirst:
+    case viewer::eScroll_BounceFirst:
         PlaceAtRest(mCurImage);
         PlaceAtRest(mPrevImage);
         PlaceAtRest(mNextImage);
@@ -604,7 +476,7 @@ void PhotoViewer::EndScrollAnim()
             mPrevImage.image->SetImageEmpty();
         PlaySound("SFX_LIMIT");
         break;
-    case eGPh_Rest:
+    case viewer::eScroll_Rest:
     default:
         break;
     }

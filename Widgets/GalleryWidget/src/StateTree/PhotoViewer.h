@@ -5,33 +5,11 @@
 // widget's answer. Each photo is decoded once and kept as two ready-scaled pictures, one for the
 // landscape page and one for the portrait page.
 #pragma once
-#include "HowToPlay.h"
 #include "StateTree/ViewerSupport.h"
-#include "YGUI/YGUIMenu.h"
-
-#include <DebugMPI.h>
-#include <GalleryIO.h>
-#include <ImageIO.h>
-#include <KernelMPI.h>
-#include <glibmm/ustring.h>
-#include <string>
-
-class CanvasLayer;
-class CanvasRender;
-class GalleryState;
-class MediaCenter;
-class ScrollAnimation;
-class YGUIImage;
 
 // The kind of a scroll: 1 to the next photo, 2 to the previous one, -1 bounce at the last photo,
 // -2 bounce at the first photo, 0 slide back to rest.
-enum tGalleryPhoto {
-    eGPh_BounceFirst = -2,
-    eGPh_BounceLast = -1,
-    eGPh_Rest = 0,
-    eGPh_Next = 1,
-    eGPh_Previous = 2
-};
+typedef viewer::ScrollKind tGalleryPhoto;
 
 // One loaded photo, owned by the viewer. A pixel block belongs to the photo until it is handed
 // to an image control, which owns it from then on.
@@ -53,7 +31,7 @@ struct photo {
     bool full;         // the picture came from the file itself
 };
 
-class PhotoViewer : public YGUIMenu {
+class PhotoViewer : public viewer::BrowseViewer {
 public:
     // One of the three image slots; the controls move between slots, the rectangles stay.
     struct photoImage {
@@ -71,11 +49,8 @@ public:
     void SuspendScene() override;
     void ResumeScene() override;
     void ExitScene() override;
-    void Update(float seconds) override;
     void BindControls() override;
-    void Out(std::string target) override;
     bool SwitchDirection(EOrientationStatus orientation) override;
-    void Render() override;
 
     // The photo to show: the current photo and its neighbours are replaced. While the scene is
     // not shown only the index is kept; the photos are decoded when the page is loaded.
@@ -88,11 +63,10 @@ public:
     void DrawPhoto(photo* p, photoImage& slot);
     void DrawCurPhoto();
     void PrintPhotoInfo(photo* p);
-    void StartDrag(const YGUIMessage& message);
-    void DoDrag(const YGUIMessage& message);
-    void EndDrag(const YGUIMessage& message);
-    void StartScrollAnim(tGalleryPhoto kind, bool overshoot, bool withSound, float speed);
-    void DoScrollAnim(float seconds);
+    void DoDrag(const YGUIMessage& message) override;
+    void EndDrag(const YGUIMessage& message) override;
+    void StartScrollAnim(tGalleryPhoto kind, bool overshoot, bool withSound, float speed) override;
+    void DoScrollAnim(float seconds) override;
     void EndScrollAnim();
 
     // The sizes a source picture is fitted to: height capped at `limit` on the landscape page,
@@ -107,40 +81,22 @@ public:
     // State for tests.
     photo* GetCurPhoto() const { return mCurPhoto; }
     int GetCurIndex() const { return mCurIndex; }
-    bool IsScrolling() const { return mScrolling; }
     bool IsDragging() const { return mDrag.active; }
     const photoImage& GetSlot(int which) const { return which == 0 ? mCurImage : which < 0 ? mPrevImage : mNextImage; }
     HowToPlay& GetPrompts() { return mPrompts; }
 
 private:
-    GalleryState* State();
-    MediaCenter& Media();
     void PlaceAtRest(photoImage& slot);
     void PlaceImage(photoImage& slot, int dx, int dy, int refWidth, int refHeight);
     void BindSlot(photoImage& slot, const char* name);
 
-    Tovrel::Ondra::CKernelMPI mKernel;
-    Tovrel::Ondra::CDebugMPI mDebug;
-    HowToPlay mPrompts;
-    MediaCenter* mMediaCenter;
-    CGalleryIO mGalleryIO;
-    CImageIO mImageIO;
-    CanvasRender* mMyCanvasRender;
-    CanvasLayer* mCanvasMenuLayer;
     photoImage mCurImage;
     photoImage mPrevImage;
     photoImage mNextImage;
     photo* mCurPhoto;
-    int mCurIndex;               // the index last asked for (the current photo's, once loaded)
-    viewer::PressedButton mPressed;
     int mW, mH;
     int mNextKey, mPrevKey;
     bool mCaptureLandscape;
     bool mCapturePortrait;
-    viewer::DragState mDrag;
-    bool mScrolling;
-    bool mOvershoot;
-    tGalleryPhoto mScrollKind;
-    ScrollAnimation* mScrollAnim;
     int mPlatformType;
 };

@@ -1,6 +1,5 @@
 #include "StateTree/StoryViewer.h"
 #include "StateTree/GalleryState.h"
-#include "StateTree/PhotoViewer.h"
 #include "StateTree/ViewerSupport.h"
 #include "QZ/AudioData.h"
 #include "ScrollAnimation.h"
@@ -19,24 +18,16 @@
 namespace {
 const char* const kPath = "Widgets/GalleryWidget/src/StateTree/StoryViewer.cpp";
 const char* const kLimitSound = "h_SX_LimitSfx_6.wav";
-const float kKeySpeed = 750.0f;
+using viewer::kKeySpeed;
 const int kScreenW = 320;
 const int kScreenH = 240;
 const int kSlotDistance = 340;   // from one slot's base to the next
 const int kBounce = 53;
-
-using viewer::PlaySound;
 } // namespace
 
 StoryViewer::StoryViewer(GameState* owner, const std::string& page)
-    : YGUIMenu(owner, page, ""), mDebug(778), mMediaCenter(nullptr), mMyCanvasRender(nullptr),
-      mCanvasMenuLayer(nullptr), mCurSlot(), mPrevSlot(), mNextSlot(), mCurStory(nullptr),
-      mCurIndex(-1), mScrolling(false), mOvershoot(false), mScrollKind(eGSt_Rest), mScrollAnim(nullptr)
+    : BrowseViewer(owner, page, ""), mCurSlot(), mPrevSlot(), mNextSlot(), mCurStory(nullptr)
 {
-    // The media store of the widget manager; a state built without a manager (unit tests of
-    // other scenes) takes it at the first use instead.
-    if (WidgetManager::sExists())
-        mMediaCenter = &WidgetManager::sInstance().GetMediaCenter();
 }
 
 StoryViewer::StoryViewer(GameState* owner, const std::string& page, const std::string& /*vertPage*/)
@@ -47,20 +38,6 @@ StoryViewer::StoryViewer(GameState* owner, const std::string& page, const std::s
 StoryViewer::~StoryViewer()
 {
     DestroyCurStory();
-    POOL_DELETE(mScrollAnim);
-    mScrollAnim = nullptr;
-}
-
-GalleryState* StoryViewer::State()
-{
-    return static_cast<GalleryState*>(mOwner);
-}
-
-MediaCenter& StoryViewer::Media()
-{
-    if (!mMediaCenter)
-        mMediaCenter = &WidgetManager::sInstance().GetMediaCenter();
-    return *mMediaCenter;
 }
 
 void StoryViewer::PlayLimitSound()
@@ -104,18 +81,13 @@ story* StoryViewer::GetStory(int index)
     page->previous = page->next = nullptr;
 
     Tovrel::Ondra::tVideoSurf surf;
-    const viewer::PictureSource source = viewer::LoadPicture(mGalleryIO, mImageIO, page->path, surf);
+    int fw = 0, fh = 0;
+    const viewer::PictureSource source = LoadItemPicture(page->path, surf, fw, fh);
     page->corrupt = source == viewer::ePicture_Missing || source == viewer::ePicture_None;
-    const bool loaded = source != viewer::ePicture_None;
-    // A slot whose pictures all fail stays empty.
-    if (loaded && surf.buffer && surf.width > 0 && surf.height > 0) {
+    if (fw > 0) {
         const int w = (int)surf.width;
         const int h = (int)surf.height;
         printf("[BEFORE SIZE] Story = %dx%d\n", w, h);
-        // No picture is shown larger than a full-screen preview, whichever it came from (a
-        // preview the platform made too big included): three pages fit the pool at that size.
-        int fw = w, fh = h;
-        PhotoViewer::FitWithin(w, h, CGalleryIO::kPreviewMaxWidth, CGalleryIO::kPreviewMaxHeight, fw, fh);
         FitPage(fw, fh, page->width, page->height);
         printf("[AFTER SIZE] Story = %dx%d\n", page->width, page->height);
         page->pixels = Media().ScaleBuffer(page->width, page->height, 1, w, h, surf.buffer);
@@ -139,26 +111,14 @@ void StoryViewer::DestroyStory(story* page)
 
 void StoryViewer::DestroyCurStory()
 {
-    if (!mCurStory)
-        return;
-    DestroyStory(mCurStory->previous);
-    DestroyStory(mCurStory->next);
-    DestroyStory(mCurStory);
-    mCurStory = nullptr;
+    viewer::DestroyWithNeighbours(mCurStory, [this](story* page) { DestroyStory(page); });
 }
 
 void StoryViewer::SetCurStory(int index)
 {
-    DestroyCurStory();
-    mCurIndex = index;
     // Without a page the pictures would wait undrawn in the pool until the scene is entered.
-    if (!mGrid)
-        return;
-    mCurStory = GetStory(index);
-    if (mCurStory) {
-        mCurStory->previous = GetStory(index - 1);
-        mCurStory->next = GetStory(index + 1);
-    }
+    ReplaceCurrent(mCurStory, index, [this](int i) { return GetStory(i); },
+                   [this](story* page) { DestroyStory(page); });
 }
 
 StoryViewer::storySlot* StoryViewer::SlotOf(YGUIImage* image)
@@ -216,13 +176,7 @@ void StoryViewer::DrawCurStory()
 void StoryViewer::EnterScene()
 {
     mDebug.DebugOut(2, "[StoryViewer] ENTER()\n");
-    GalleryState* state = State();
-    mCanvasMenuLayer = state->mCanvasMenuLayer;
-    mMyCanvasRender = state->mMyCanvasRender;
-    if (!mCanvasMenuLayer)
-        BaseUtils::Assert("mCanvasMenuLayer", kPath, __LINE__, __PRETTY_FUNCTION__);
-    if (!mMyCanvasRender)
-        BaseUtils::Assert("mMyCanvasRender", kPath, __LINE__, __PRETTY_FUNCTION__);
+    viewer::TakeCanvas(*State(), mCanvasMenuLayer, mMyCanvasRender, kPath, __LINE__, __PRETTY_FUNCTION__);
 
     YGUIMenu::EnterScene();
     if (!mCurStory)
@@ -246,20 +200,6 @@ void StoryViewer::BindControls()
     viewer::SetSelectPrompts(mPrompts, *this, "NA_HINT_SELECT_OK_STORY", "NA_HINT_SELECT_NO_STORY");
 }
 
-void StoryViewer::Update(float seconds)
-{
-    if (mScrolling)
-        DoScrollAnim(seconds);
-    mPrompts.update(seconds, nullptr);
-    YGUIMenu::Update(seconds);
-}
-
-void StoryViewer::Render()
-{
-    if (mCanvasMenuLayer)
-        RenderYGUI(*mCanvasMenuLayer);
-}
-
 void StoryViewer::SuspendScene()
 {
     printf("[StoryViewer] SUSPEND()\n");
@@ -271,86 +211,55 @@ void StoryViewer::ExitScene()
     mPrompts.stop();
     YGUIMenu::ExitScene();
     mCurSlot.image = mPrevSlot.image = mNextSlot.image = nullptr;
-    // A move still running when the scene is left must not carry over into the next visit.
-    mScrolling = false;
-    mDrag.active = false;
-    mPressed.name.clear();
+    ForgetMoves();
 }
 
 void StoryViewer::ResumeScene()
 {
     printf("[StoryViewer] RESUME()\n");
-    YGUIMenu::ResumeScene();
-    if (!viewer::TakeDeletion(*State()))
-        return;
     // With nothing left the grid, finding nothing, replaces itself by the empty pop-up.
-    const int index =
-        viewer::IndexAfterDeletion(*State(), mCurStory ? mCurStory->index : mCurIndex, eGS_Main);
+    const int index = ResumeAfterDeletion(mCurStory, eGS_Main);
     if (index < 0)
         return;
     SetCurStory(index);
     DrawCurStory();
 }
 
-void StoryViewer::Out(std::string /*target*/)
-{
-    viewer::ReplaceViewer(*State(), eGS_Main);
-}
-
 // ---- selecting and deleting -----------------------------------------------------------------
 
 void StoryViewer::SelectCurStory()
 {
-    viewer::SelectAndFinish(*State(), mCurStory ? mCurStory->index : -1, mKernel, mPressed);
+    SelectCurrent(mCurStory);
 }
 
 void StoryViewer::DeleteCurStory()
 {
-    if (!mCurStory)
-        return;
-    viewer::AskToDelete(*State(), mCurStory->path);
+    TrashCurrent(mCurStory);
 }
 
 // ---- input --------------------------------------------------------------------------------
 
 void StoryViewer::NotifyEventYGUI(ENotifyEventType type, void* message, void* control)
 {
-    if (type != eNET_InputMessage || !message)
-        return;
-    const YGUIMessage& msg = *static_cast<const YGUIMessage*>(message);
-    viewer::BrowseInput in{*this, mPrompts, mDrag, mPressed, mScrolling,
-                           msg.type == eYGUIMsg_Key && (msg.key == eYGUIKey_NextPage || msg.key == eYGUIKey_Right),
-                           msg.type == eYGUIMsg_Key && (msg.key == eYGUIKey_PrevPage || msg.key == eYGUIKey_Left),
-                           mCurStory && mCurStory->next, mCurStory && mCurStory->previous, mCurStory && !mCurStory->corrupt, kKeySpeed,
-                           [this](int kind, bool overshoot, bool withSound, float speed) {
-                               StartScrollAnim((tGalleryStory)kind, overshoot, withSound, speed);
-                           },
-                           [this](const YGUIMessage& m) { StartDrag(m); },
-                           [this](const YGUIMessage& m) { DoDrag(m); },
-                           [this](const YGUIMessage& m) { EndDrag(m); },
-                           [this] { DeleteCurStory(); },
-                           [this] { SelectCurStory(); }};
-    viewer::DealBrowseInput(msg, static_cast<YGUIControl*>(control), in);
+    // The page keys and the right and left keys.
+    DealItemInput(type, message, control,
+                  [](int key, bool next) {
+                      return next ? key == eYGUIKey_NextPage || key == eYGUIKey_Right
+                                  : key == eYGUIKey_PrevPage || key == eYGUIKey_Left;
+                  },
+                  mCurStory && mCurStory->next, mCurStory && mCurStory->previous, mCurStory && !mCurStory->corrupt,
+                  [this] { DeleteCurStory(); }, [this] { SelectCurStory(); });
 }
 
 // ---- dragging and scrolling -----------------------------------------------------------------
 
-void StoryViewer::StartDrag(const YGUIMessage& message)
-{
-    if (mScrolling)
-        return;
-    mDrag.Start(message.x, message.y, mKernel.GetElapsedTimeAsMSecs());
-}
-
 void StoryViewer::DoDrag(const YGUIMessage& message)
 {
-    const int d = mDrag.startX - message.x;
-    const int c = mCurSlot.baseX - d;
     story* prev = mCurStory ? mCurStory->previous : nullptr;
     story* next = mCurStory ? mCurStory->next : nullptr;
-    if ((!prev && c > mDrag.limit) || (!next && c < -mDrag.limit))
+    if (!mDrag.Follow(message.x, mCurSlot.baseX, prev, next))
         return;
-    mDrag.offset = d;
+    const int d = mDrag.offset;
     PlaceSlot(mCurSlot, d, 0, mCurStory);
     PlaceSlot(mPrevSlot, d, 0, prev);
     PlaceSlot(mNextSlot, d, 0, next);
@@ -358,9 +267,13 @@ void StoryViewer::DoDrag(const YGUIMessage& message)
 
 void StoryViewer::EndDrag(const YGUIMessage& message)
 {
-    mDrag.active = false;
     const Tovrel::Ondra::U32 end = mKernel.GetElapsedTimeAsMSecs();
-    const viewer::DragMeasure drag = viewer::MeasureDrag(mDrag.startX, message.x, mDrag.startMs, end);
+    viewer::DragMeasure drag;
+    // Without a previous control its right edge is taken as that of a page as wide as the screen.
+    const viewer::DragOutcome out =
+        viewer::ReleaseDrag(mDrag, message.x, end, kKeySpeed, kScreenW,
+                            mCurStory && mCurStory->next, mNextSlot.image, mNextSlot.baseX,
+                            mCurStory && mCurStory->previous, mPrevSlot.image, mPrevSlot.baseX + kScreenW, drag);
     printf("mDragStartTimeMs = %d\n", (int)mDrag.startMs);
     printf("dragEndTime = %d\n", (int)end);
     printf("dragTotalTime = %d\n", drag.ms);
@@ -368,14 +281,6 @@ void StoryViewer::EndDrag(const YGUIMessage& message)
     printf("dragSpeed = %f\n", drag.velocity);
     printf("theScrollSpeed = %f\n", drag.speed);
 
-    const int nextX = mNextSlot.image ? mNextSlot.image->GetPositionX() : mNextSlot.baseX;
-    // The previous page's right edge (for a page as wide as the screen, its x plus 320).
-    const int prevRight = mPrevSlot.image ? mPrevSlot.image->GetPositionX() + mPrevSlot.image->GetWidth()
-                                          : mPrevSlot.baseX + kScreenW;
-    const viewer::DragOutcome out =
-        viewer::JudgeDrag(drag, mDrag, kKeySpeed,
-                          kScreenW, mCurStory && mCurStory->next, nextX,
-                          mCurStory && mCurStory->previous, prevRight);
     if (out.kind == viewer::eScroll_Next)
         printf("  ---->  Showing next....\n");
     else if (out.kind == viewer::eScroll_Previous)
@@ -390,18 +295,14 @@ void StoryViewer::StartScrollAnim(tGalleryStory kind, bool overshoot, bool withS
     mScrolling = true;
     mOvershoot = overshoot;
     mScrollKind = kind;
-    POOL_DELETE(mScrollAnim);
-    mScrollAnim = POOL_NEW(ScrollAnimation);
     const int target = viewer::ScrollTarget(kind, kSlotDistance, -kSlotDistance, kBounce);
     const float g = viewer::ScrollSeconds(kind, mDrag.offset, kScreenW, speed);
-    viewer::StartScrollFrames(*mScrollAnim, mDrag.offset, target, g, overshoot);
-    if (withSound)
-        PlaySound("SFX_GALLERY_SWIPE");
+    viewer::StartScroll(mScrollAnim, mDrag.offset, target, g, overshoot, withSound);
 }
 
 void StoryViewer::DoScrollAnim(float seconds)
 {
-    FrameStruct* frame = mScrollAnim ? mScrollAnim->doAnim(seconds) : nullptr;
+    FrameStruct* frame = viewer::NextScrollFrame(mScrollAnim, seconds);
     if (!frame) {
         EndScrollAnim();
         return;
@@ -415,22 +316,13 @@ void StoryViewer::EndScrollAnim()
 {
     mScrolling = false;
     switch (mScrollKind) {
-    case eGSt_Next:
+    case viewer::eScroll_Next:
         if (mCurStory && mCurStory->next) {
             story* old = mCurStory;
-            story* now = old->next;
-            story* gone = old->previous;
-            old->previous = old->next = nullptr;
-            now->previous = old;
-            now->next = nullptr;
-            mCurStory = now;
+            story* gone = viewer::StepTo(mCurStory, true);
+            story* now = mCurStory;
             mCurIndex = now->index;
-            YGUIImage* fromNext = mNextSlot.image;
-            YGUIImage* fromCur = mCurSlot.image;
-            YGUIImage* fromPrev = mPrevSlot.image;
-            mCurSlot.image = fromNext;
-            mPrevSlot.image = fromCur;
-            mNextSlot.image = fromPrev;
+            viewer::RotateSlots(mCurSlot, mPrevSlot, mNextSlot, true);
             PlaceSlot(mCurSlot, 0, 0, now);
             PlaceSlot(mPrevSlot, 0, 0, old);
             if (mNextSlot.image) {
@@ -443,22 +335,13 @@ void StoryViewer::EndScrollAnim()
             DrawStory(now->next, mNextSlot.image);
         }
         break;
-    case eGSt_Previous:
+    case viewer::eScroll_Previous:
         if (mCurStory && mCurStory->previous) {
             story* old = mCurStory;
-            story* now = old->previous;
-            story* gone = old->next;
-            old->previous = old->next = nullptr;
-            now->next = old;
-            now->previous = nullptr;
-            mCurStory = now;
+            story* gone = viewer::StepTo(mCurStory, false);
+            story* now = mCurStory;
             mCurIndex = now->index;
-            YGUIImage* fromPrev = mPrevSlot.image;
-            YGUIImage* fromCur = mCurSlot.image;
-            YGUIImage* fromNext = mNextSlot.image;
-            mCurSlot.image = fromPrev;
-            mNextSlot.image = fromCur;
-            mPrevSlot.image = fromNext;
+            viewer::RotateSlots(mCurSlot, mPrevSlot, mNextSlot, false);
             PlaceSlot(mCurSlot, 0, 0, now);
             PlaceSlot(mNextSlot, 0, 0, old);
             if (mPrevSlot.image) {
@@ -470,7 +353,7 @@ void StoryViewer::EndScrollAnim()
             DrawStory(now->previous, mPrevSlot.image);
         }
         break;
-    case eGSt_BounceLast: {
+    case viewer::eScroll_BounceLast: {
         story* prev = mCurStory ? mCurStory->previous : nullptr;
         PlaceSlot(mCurSlot, 0, 0, mCurStory);
         if (prev)
@@ -484,7 +367,7 @@ void StoryViewer::EndScrollAnim()
         PlayLimitSound();
         break;
     }
-    case eGSt_BounceFirst: {
+    case viewer::eScroll_BounceFirst: {
         story* next = mCurStory ? mCurStory->next : nullptr;
         PlaceSlot(mCurSlot, 0, 0, mCurStory);
         if (next)
@@ -498,7 +381,7 @@ void StoryViewer::EndScrollAnim()
         PlayLimitSound();
         break;
     }
-    case eGSt_Rest:
+    case viewer::eScroll_Rest:
     default:
         break;
     }

@@ -3,33 +3,11 @@
 // photo viewer's: drag, flick or keys to the neighbouring page, delete through the delete
 // pop-up and, in select mode, choose the page as the widget's answer.
 #pragma once
-#include "HowToPlay.h"
 #include "StateTree/ViewerSupport.h"
-#include "YGUI/YGUIMenu.h"
-
-#include <DebugMPI.h>
-#include <GalleryIO.h>
-#include <ImageIO.h>
-#include <KernelMPI.h>
-#include <glibmm/ustring.h>
-#include <string>
-
-class CanvasLayer;
-class CanvasRender;
-class GalleryState;
-class MediaCenter;
-class ScrollAnimation;
-class YGUIImage;
 
 // The kind of a scroll: 1 next, 2 previous, -1 bounce at the last page, -2 bounce at the first
 // page, 0 slide back.
-enum tGalleryStory {
-    eGSt_BounceFirst = -2,
-    eGSt_BounceLast = -1,
-    eGSt_Rest = 0,
-    eGSt_Next = 1,
-    eGSt_Previous = 2
-};
+typedef viewer::ScrollKind tGalleryStory;
 
 // One loaded story page, owned by the viewer; its pixels go to an image control when the page
 // is drawn (the pointer is then cleared: the control owns them).
@@ -44,7 +22,7 @@ struct story {
     story* next;
 };
 
-class StoryViewer : public YGUIMenu {
+class StoryViewer : public viewer::BrowseViewer {
 public:
     StoryViewer(GameState* owner, const std::string& page);
     // The gallery state's table passes the (empty) vertical page name as well.
@@ -56,10 +34,7 @@ public:
     void SuspendScene() override;
     void ResumeScene() override;
     void ExitScene() override;
-    void Update(float seconds) override;
     void BindControls() override;
-    void Out(std::string target) override;
-    void Render() override;
 
     // The page to show: the current page and its neighbours are replaced. While the scene is
     // not shown only the index is kept; the pages are decoded when the scene is entered.
@@ -68,11 +43,10 @@ public:
     void DrawStory(story* page, YGUIImage* image);
     void DrawCurStory();
     void DeleteCurStory();
-    void StartDrag(const YGUIMessage& message);
-    void DoDrag(const YGUIMessage& message);
-    void EndDrag(const YGUIMessage& message);
-    void StartScrollAnim(tGalleryStory kind, bool overshoot, bool withSound, float speed);
-    void DoScrollAnim(float seconds);
+    void DoDrag(const YGUIMessage& message) override;
+    void EndDrag(const YGUIMessage& message) override;
+    void StartScrollAnim(tGalleryStory kind, bool overshoot, bool withSound, float speed) override;
+    void DoScrollAnim(float seconds) override;
     void EndScrollAnim();
 
     // The size a page picture is fitted to within 320 x 240, ratio kept, never enlarged; no
@@ -81,7 +55,6 @@ public:
 
     // State for tests.
     story* GetCurStory() const { return mCurStory; }
-    bool IsScrolling() const { return mScrolling; }
 
 private:
     struct storySlot {
@@ -89,8 +62,6 @@ private:
         int baseX, baseY;   // the page's place of the slot's control
     };
 
-    GalleryState* State();
-    MediaCenter& Media();
     void SelectCurStory();
     void PlayLimitSound();
     void DestroyStory(story* page);
@@ -100,23 +71,8 @@ private:
     void PlaceSlot(storySlot& slot, int dx, int dy, int w, int h);
     void PlaceSlot(storySlot& slot, int dx, int dy, story* page);
 
-    Tovrel::Ondra::CKernelMPI mKernel;
-    Tovrel::Ondra::CDebugMPI mDebug;
-    HowToPlay mPrompts;
-    MediaCenter* mMediaCenter;
-    CGalleryIO mGalleryIO;
-    CImageIO mImageIO;
-    CanvasRender* mMyCanvasRender;
-    CanvasLayer* mCanvasMenuLayer;
     storySlot mCurSlot;
     storySlot mPrevSlot;
     storySlot mNextSlot;
     story* mCurStory;
-    int mCurIndex;   // the index last asked for (the current page's, once loaded)
-    viewer::DragState mDrag;
-    bool mScrolling;
-    bool mOvershoot;
-    tGalleryStory mScrollKind;
-    ScrollAnimation* mScrollAnim;
-    viewer::PressedButton mPressed;
 };

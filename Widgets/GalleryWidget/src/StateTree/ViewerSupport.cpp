@@ -11,6 +11,7 @@
 #include "YGUI/YGUIControl.h"
 #include "YGUI/YGUIMenu.h"
 
+#include <BaseUtils.h>
 #include <GalleryIO.h>
 #include <ImageIO.h>
 
@@ -221,6 +222,16 @@ void DragState::Start(int x, int y, Tovrel::Ondra::U32 nowMs)
     startMs = nowMs;
 }
 
+bool DragState::Follow(int x, int restX, bool hasPrevious, bool hasNext)
+{
+    const int d = startX - x;
+    const int c = restX - d;
+    if ((!hasPrevious && c > limit) || (!hasNext && c < -limit))
+        return false;
+    offset = d;
+    return true;
+}
+
 DragOutcome JudgeDrag(const DragMeasure& drag, const DragState& rules, float keySpeed, int screenWidth,
                       bool hasNext, int nextX, bool hasPrevious, int prevRight)
 {
@@ -246,6 +257,19 @@ DragOutcome JudgeDrag(const DragMeasure& drag, const DragState& rules, float key
         }
     }
     return DragOutcome{eScroll_Rest, dx > 0, keySpeed, hitLimit};
+}
+
+DragOutcome ReleaseDrag(DragState& drag, int x, Tovrel::Ondra::U32 nowMs, float keySpeed, int screenWidth,
+                        bool hasNext, YGUIControl* nextImage, int nextX,
+                        bool hasPrevious, YGUIControl* prevImage, int prevRight, DragMeasure& measure)
+{
+    drag.active = false;
+    measure = MeasureDrag(drag.startX, x, drag.startMs, nowMs);
+    if (nextImage)
+        nextX = nextImage->GetPositionX();
+    if (prevImage)
+        prevRight = prevImage->GetPositionX() + prevImage->GetWidth();
+    return JudgeDrag(measure, drag, keySpeed, screenWidth, hasNext, nextX, hasPrevious, prevRight);
 }
 
 int ScrollTarget(int kind, int next, int previous, int bounce)
@@ -276,6 +300,127 @@ void StartScrollFrames(ScrollAnimation& anim, int from, int target, float second
     anim.addFrame(FrameStruct{t2, 1.0f, overshoot ? target - 2 : target + 2, 0});
     anim.addFrame(FrameStruct{seconds, 1.0f, target, 0});
     anim.startAnim();
+}
+
+void StartScroll(ScrollAnimation*& anim, int from, int target, float seconds, bool overshoot, bool withSound)
+{
+    POOL_DELETE(anim);
+    anim = POOL_NEW(ScrollAnimation);
+    StartScrollFrames(*anim, from, target, seconds, overshoot);
+    if (withSound)
+        PlaySound("SFX_GALLERY_SWIPE");
+}
+
+FrameStruct* NextScrollFrame(ScrollAnimation* anim, float seconds)
+{
+    return anim ? anim->doAnim(seconds) : nullptr;
+}
+
+void TakeCanvas(GalleryState& state, CanvasLayer*& layer, CanvasRender*& render, const char* file, int line,
+                const char* function)
+{
+    layer = state.mCanvasMenuLayer;
+    render = state.mMyCanvasRender;
+    if (!layer)
+        BaseUtils::Assert("mCanvasMenuLayer", file, line, function);
+    if (!render)
+        BaseUtils::Assert("mMyCanvasRender", file, line, function);
+}
+
+BrowseViewer::BrowseViewer(GameState* owner, const std::string& page, const std::string& vertPage)
+    : YGUIMenu(owner, page, vertPage), mDebug(778), mMediaCenter(nullptr), mMyCanvasRender(nullptr),
+      mCanvasMenuLayer(nullptr), mCurIndex(-1), mScrolling(false), mOvershoot(false),
+      mScrollKind(eScroll_Rest), mScrollAnim(nullptr)
+{
+    // The media store of the widget manager; a state built without a manager (unit tests of
+    // other scenes) takes it at the first use instead.
+    if (WidgetManager::sExists())
+        mMediaCenter = &WidgetManager::sInstance().GetMediaCenter();
+}
+
+BrowseViewer::~BrowseViewer()
+{
+    POOL_DELETE(mScrollAnim);
+    mScrollAnim = nullptr;
+}
+
+GalleryState* BrowseViewer::State()
+{
+    return static_cast<GalleryState*>(mOwner);
+}
+
+MediaCenter& BrowseViewer::Media()
+{
+    if (!mMediaCenter)
+        mMediaCenter = &WidgetManager::sInstance().GetMediaCenter();
+    return *mMediaCenter;
+}
+
+void BrowseViewer::Update(float seconds)
+{
+    if (mScrolling)
+        DoScrollAnim(seconds);
+    mPrompts.update(seconds, nullptr);
+    YGUIMenu::Update(seconds);
+}
+
+void BrowseViewer::Render()
+{
+    if (mCanvasMenuLayer)
+        RenderYGUI(*mCanvasMenuLayer);
+}
+
+void BrowseViewer::Out(std::string /*target*/)
+{
+    ReplaceViewer(*State(), eGS_Main);
+}
+
+void BrowseViewer::StartDrag(const YGUIMessage& message)
+{
+    if (mScrolling)
+        return;
+    mDrag.Start(message.x, message.y, mKernel.GetElapsedTimeAsMSecs());
+}
+
+void BrowseViewer::DealItemInput(ENotifyEventType type, void* message, void* control,
+                                 const std::function<bool(int key, bool next)>& isKey, bool hasNext,
+                                 bool hasPrevious, bool selectable, const std::function<void()>& trash,
+                                 const std::function<void()>& select)
+{
+    if (type != eNET_InputMessage || !message)
+        return;
+    const YGUIMessage& msg = *static_cast<const YGUIMessage*>(message);
+    BrowseInput in{*this, mPrompts, mDrag, mPressed, mScrolling,
+                   msg.type == eYGUIMsg_Key && isKey(msg.key, true),
+                   msg.type == eYGUIMsg_Key && isKey(msg.key, false),
+                   hasNext, hasPrevious, selectable, kKeySpeed,
+                   [this](int kind, bool overshoot, bool withSound, float speed) {
+                       StartScrollAnim((ScrollKind)kind, overshoot, withSound, speed);
+                   },
+                   [this](const YGUIMessage& m) { StartDrag(m); },
+                   [this](const YGUIMessage& m) { DoDrag(m); },
+                   [this](const YGUIMessage& m) { EndDrag(m); },
+                   trash, select};
+    DealBrowseInput(msg, static_cast<YGUIControl*>(control), in);
+}
+
+PictureSource BrowseViewer::LoadItemPicture(const Glib::ustring& path, Tovrel::Ondra::tVideoSurf& surf,
+                                            int& width, int& height)
+{
+    width = height = 0;
+    const PictureSource source = LoadPicture(mGalleryIO, mImageIO, path, surf);
+    // A slot whose pictures all fail stays empty.
+    if (source != ePicture_None && surf.buffer && surf.width > 0 && surf.height > 0)
+        PhotoViewer::FitWithin((int)surf.width, (int)surf.height, CGalleryIO::kPreviewMaxWidth,
+                               CGalleryIO::kPreviewMaxHeight, width, height);
+    return source;
+}
+
+void BrowseViewer::ForgetMoves()
+{
+    mScrolling = false;
+    mDrag.active = false;
+    mPressed.name.clear();
 }
 
 void AskToDelete(GalleryState& state, const Glib::ustring& path)

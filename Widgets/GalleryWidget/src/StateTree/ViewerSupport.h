@@ -1,22 +1,30 @@
 // What the three full-screen viewers (photos, story pages, videos) do alike: sounds and hints
 // by identifier, the select buttons' help prompts, loading an item's picture, following the
 // pressed button, measuring and judging a released drag, the key frames of a scroll, the
-// hand-off to the delete pop-up and what to show once it has deleted.
+// hand-off to the delete pop-up and what to show once it has deleted; and the browsing viewer the
+// photo and story viewers stand on.
 #pragma once
+#include "HowToPlay.h"
 #include "StateTree/GalleryState.h"
+#include "YGUI/YGUIMenu.h"
 
+#include <DebugMPI.h>
+#include <GalleryIO.h>
+#include <ImageIO.h>
 #include <KernelMPI.h>
 #include <VideoMPI.h>
 #include <glibmm/ustring.h>
 
 #include <functional>
+#include <string>
 
-class CGalleryIO;
-class CImageIO;
-class HowToPlay;
+class CanvasLayer;
+class CanvasRender;
+struct FrameStruct;
+class MediaCenter;
 class ScrollAnimation;
 class YGUIControl;
-class YGUIMenu;
+class YGUIImage;
 struct YGUIMessage;
 
 namespace viewer {
@@ -87,16 +95,24 @@ struct DragState {
     float swipeDistance = 10.0f;   // ... and longer than this
 
     void Start(int x, int y, Tovrel::Ondra::U32 nowMs);
+    // Follows the pen to x: the shift becomes start minus x, unless that pulls the current item
+    // (resting at restX) more than `limit` past an end without a neighbour; false then, the
+    // shift kept.
+    bool Follow(int x, int restX, bool hasPrevious, bool hasNext);
 };
 
-// The kinds of a scroll, as the viewers' own scroll kinds number them.
-enum {
+// The kinds of a scroll: the photo and story viewers' scroll kinds, and the numbers the video
+// viewer's own kinds have.
+enum ScrollKind {
     eScroll_BounceFirst = -2,
     eScroll_BounceLast = -1,
     eScroll_Rest = 0,
     eScroll_Next = 1,
     eScroll_Previous = 2
 };
+
+// Pixels per second of a move started by a key or a long drag.
+const float kKeySpeed = 750.0f;
 
 // What a released drag does.
 struct DragOutcome {
@@ -109,6 +125,12 @@ struct DragOutcome {
 // speed of a move that is not a flick.
 DragOutcome JudgeDrag(const DragMeasure& drag, const DragState& rules, float keySpeed, int screenWidth,
                       bool hasNext, int nextX, bool hasPrevious, int prevRight);
+// Ends the drag released at x at nowMs, measures it (into `measure`) and judges it: the next
+// item's left edge is its control's (nextX without a control), the previous item's right edge
+// its control's (prevRight without one).
+DragOutcome ReleaseDrag(DragState& drag, int x, Tovrel::Ondra::U32 nowMs, float keySpeed, int screenWidth,
+                        bool hasNext, YGUIControl* nextImage, int nextX,
+                        bool hasPrevious, YGUIControl* prevImage, int prevRight, DragMeasure& measure);
 
 // Where a scroll of the kind takes the items: `next` and `previous` for a move, `bounce`
 // towards the missing last item (its negative towards the missing first), 0 back to rest.
@@ -120,6 +142,16 @@ float ScrollSeconds(int kind, int offset, int width, float speed);
 // Fills a new scroll with its key frames: from `from` to `target` in `seconds`, passing the
 // target by 5 pixels and coming back 2 (the other way round without overshoot); then starts it.
 void StartScrollFrames(ScrollAnimation& anim, int from, int target, float seconds, bool overshoot);
+// Replaces `anim` (freed) by a new scroll with those key frames, started; with sound the swipe
+// sound plays.
+void StartScroll(ScrollAnimation*& anim, int from, int target, float seconds, bool overshoot, bool withSound);
+// The running scroll's next frame; null when it has ended (or there is none).
+FrameStruct* NextScrollFrame(ScrollAnimation* anim, float seconds);
+
+// Takes the gallery state's menu layer and canvas render on entering a viewer; either missing
+// is asserted under its name, with the viewer's file, line and function.
+void TakeCanvas(GalleryState& state, CanvasLayer*& layer, CanvasRender*& render, const char* file, int line,
+                const char* function);
 
 // What the photo and story viewers do with an input message their page has dealt with: the
 // back and help keys, the next and previous keys (a move, or a bounce at either end), the pen
@@ -141,6 +173,61 @@ struct BrowseInput {
 };
 void DealBrowseInput(const YGUIMessage& msg, YGUIControl* control, BrowseInput& in);
 
+// The loaded items of a photo or story viewer: the current item (`previous`, `next`, `index`),
+// which owns its two neighbours. Load(index) gives the item at an index or null outside the
+// list; Destroy(item) frees one item and takes null.
+template <class Item, class Destroy>
+void DestroyWithNeighbours(Item*& current, Destroy destroy)
+{
+    if (!current)
+        return;
+    destroy(current->previous);
+    destroy(current->next);
+    destroy(current);
+    current = nullptr;
+}
+
+template <class Item, class Load>
+Item* LoadWithNeighbours(int index, Load load)
+{
+    Item* current = load(index);
+    if (current) {
+        current->previous = load(index - 1);
+        current->next = load(index + 1);
+    }
+    return current;
+}
+
+// The end of a move to the next item (forward) or the previous one: that neighbour becomes
+// current with the old current beside it, and its new neighbour on the far side is still to be
+// loaded. Gives the old neighbour on the other side, unlinked, for the caller to destroy.
+template <class Item>
+Item* StepTo(Item*& current, bool forward)
+{
+    Item* old = current;
+    Item* now = forward ? old->next : old->previous;
+    Item* gone = forward ? old->previous : old->next;
+    old->previous = old->next = nullptr;
+    now->previous = forward ? old : nullptr;
+    now->next = forward ? nullptr : old;
+    current = now;
+    return gone;
+}
+
+// The image controls move with the items at the end of a move: forward, the next slot's
+// control serves the current slot, the current one the previous slot and the previous one the
+// next slot (the mirror image backwards). A slot is anything with an `image` member.
+template <class Slot>
+void RotateSlots(Slot& current, Slot& previous, Slot& next, bool forward)
+{
+    auto* fromCur = current.image;
+    auto* fromPrev = previous.image;
+    auto* fromNext = next.image;
+    current.image = forward ? fromNext : fromPrev;
+    previous.image = forward ? fromCur : fromNext;
+    next.image = forward ? fromPrev : fromCur;
+}
+
 // Chooses the item at `index` (-1: none) as the widget's answer, waits the 700 milliseconds
 // before a selection ends the widget, ends it and forgets the pressed button.
 void SelectAndFinish(GalleryState& state, int index, Tovrel::Ondra::CKernelMPI& kernel, PressedButton& pressed);
@@ -155,5 +242,101 @@ bool TakeDeletion(GalleryState& state);
 int IndexAfterDeletion(GalleryState& state, int deleted, tGalleryScene whenEmpty);
 // Replaces the viewer (the top scene) by another scene.
 void ReplaceViewer(GalleryState& state, tGalleryScene scene);
+
+// What the photo and story viewers hold and do alike: the platform services and the gallery
+// state's canvas, the help prompter, the index asked for, the pressed button, the drag and the
+// scroll, each frame's update and drawing, and the way back to the grid.
+class BrowseViewer : public YGUIMenu {
+public:
+    ~BrowseViewer() override;   // frees the scroll animation
+
+    // The scroll, when one runs; the prompter; then the menu's own update.
+    void Update(float seconds) override;
+    void Render() override;
+    // Back to the grid; the target is not used.
+    void Out(std::string target) override;
+
+    // Starts a drag at the pen unless a scroll runs.
+    void StartDrag(const YGUIMessage& message);
+    // The viewer's own steps of a drag and a scroll.
+    virtual void DoDrag(const YGUIMessage& message) = 0;
+    virtual void EndDrag(const YGUIMessage& message) = 0;
+    virtual void StartScrollAnim(ScrollKind kind, bool overshoot, bool withSound, float speed) = 0;
+    // The next frame of the running scroll, or its end.
+    virtual void DoScrollAnim(float seconds) = 0;
+
+    bool IsScrolling() const { return mScrolling; }
+
+protected:
+    BrowseViewer(GameState* owner, const std::string& page, const std::string& vertPage);
+
+    GalleryState* State();
+    MediaCenter& Media();
+    // A move still running when the scene is left (the way out plays during it) must not carry
+    // over into the next visit.
+    void ForgetMoves();
+    // Decodes the picture shown for an item's file (LoadPicture) into surf, whose buffer the
+    // caller frees, and the size it is shown at no larger than a full-screen preview (a preview
+    // the platform made too big included), so that three items fit the pool; 0 x 0 when there
+    // is no picture to show.
+    PictureSource LoadItemPicture(const Glib::ustring& path, Tovrel::Ondra::tVideoSurf& surf, int& width,
+                                  int& height);
+    // The menu's resume; then, when the delete pop-up removed items, the index of the item to
+    // show in place of the current one (IndexAfterDeletion with `whenEmpty`); -1 for none.
+    template <class Item>
+    int ResumeAfterDeletion(const Item* current, tGalleryScene whenEmpty)
+    {
+        YGUIMenu::ResumeScene();
+        if (!TakeDeletion(*State()))
+            return -1;
+        return IndexAfterDeletion(*State(), current ? current->index : mCurIndex, whenEmpty);
+    }
+    // The current item (null: none) chosen as the widget's answer (SelectAndFinish).
+    template <class Item>
+    void SelectCurrent(const Item* current)
+    {
+        SelectAndFinish(*State(), current ? current->index : -1, mKernel, mPressed);
+    }
+    // The current item's file handed to the delete pop-up (AskToDelete); nothing without one.
+    template <class Item>
+    void TrashCurrent(const Item* current)
+    {
+        if (current)
+            AskToDelete(*State(), current->path);
+    }
+    // Replaces the current item and its neighbours by those around `index`, kept as the index
+    // asked for; while no page is loaded, only the index is kept.
+    template <class Item, class Load, class Destroy>
+    void ReplaceCurrent(Item*& current, int index, Load load, Destroy destroy)
+    {
+        DestroyWithNeighbours(current, destroy);
+        mCurIndex = index;
+        if (!mGrid)
+            return;
+        current = LoadWithNeighbours<Item>(index, load);
+    }
+    // Deals with an input message the page has dealt with (type -1; DealBrowseInput): isKey
+    // tells the viewer's next (true) or previous key; the current item has the neighbours and
+    // can be chosen as said; trash and select are the viewer's own steps.
+    void DealItemInput(ENotifyEventType type, void* message, void* control, const std::function<bool(int key, bool next)>& isKey,
+                       bool hasNext, bool hasPrevious, bool selectable, const std::function<void()>& trash,
+                       const std::function<void()>& select);
+
+    Tovrel::Ondra::CKernelMPI mKernel;
+    Tovrel::Ondra::CDebugMPI mDebug;
+    HowToPlay mPrompts;
+    MediaCenter* mMediaCenter;
+    CGalleryIO mGalleryIO;
+    CImageIO mImageIO;
+    CanvasRender* mMyCanvasRender;
+    CanvasLayer* mCanvasMenuLayer;
+    int mCurIndex;   // the index last asked for (the current item's, once loaded)
+    PressedButton mPressed;
+    DragState mDrag;
+    bool mScrolling;
+    bool mOvershoot;
+    ScrollKind mScrollKind;
+    ScrollAnimation* mScrollAnim;
+};
 
 } // namespace viewer
