@@ -12,6 +12,7 @@
 #include "RenderSystem/FontManager.h"
 #include "RenderSystem/TextureManager.h"
 #include "Sound/AudioDevice.h"
+#include "TestPluginApp.h"
 
 #include <GLES/gl.h>
 #include <OndraOpenGLConfig.h>
@@ -121,29 +122,20 @@ private:
     GLGameState* mState = nullptr;
 };
 
-class GLGameApp : public VuWidgetInstance {
+class GLGameApp : public TestPluginApp<GLGameManager> {
 public:
-    explicit GLGameApp(void* launch) : VuWidgetInstance(launch) { SetIsUseOgl(1); }
+    explicit GLGameApp(void* launch) : TestPluginApp(launch, 1) {}
     ~GLGameApp() override { printf("[GLGame] released\n"); }
-    void Enter() override
+
+protected:
+    GLGameManager* MakeManager() override
     {
         OndraOpenGLConfig* config = GetHostOpenGLConfig();
         if (!config)
             printf("[GLGame] no OpenGL configuration: run devsim with --opengl\n");
         SetOndraOpenGLConfig(config);
-        mManager = POOL_NEW(GLGameManager);
-        SetGameManager(mManager);
-        VuWidgetInstance::Enter();
+        return POOL_NEW(GLGameManager);
     }
-    void OnPreExit() override
-    {
-        mManager->Destroy();
-        POOL_DELETE(mManager);
-        mManager = nullptr;
-    }
-
-private:
-    GLGameManager* mManager = nullptr;
 };
 
 } // namespace

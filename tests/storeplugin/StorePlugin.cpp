@@ -6,6 +6,7 @@
 // "id" is the number deleted, "mask" the upload folders passed to the archive (default 15).
 // The host's HOST_CRASH_AT_CHANGE environment variable stops the process at a change.
 #include "StoreTitle.h"
+#include "TestPluginApp.h"
 
 #include "Base/MemPool.h"
 #include "BaseFramework/GameManager.h"
@@ -103,24 +104,15 @@ private:
     const KRT::Value* mParams;
 };
 
-class StoreApp : public VuWidgetInstance {
+class StoreApp : public TestPluginApp<StoreManager> {
 public:
-    explicit StoreApp(void* launch) : VuWidgetInstance(launch) { SetIsUseOgl(0); }
-    void Enter() override
-    {
-        mManager = POOL_NEW(StoreManager, static_cast<const KRT::Value*>(GetParams()));
-        SetGameManager(mManager);
-        VuWidgetInstance::Enter();
-    }
-    void OnPreExit() override
-    {
-        mManager->Destroy();
-        POOL_DELETE(mManager);
-        mManager = nullptr;
-    }
+    explicit StoreApp(void* launch) : TestPluginApp(launch, 0) {}
 
-private:
-    StoreManager* mManager = nullptr;
+protected:
+    StoreManager* MakeManager() override
+    {
+        return POOL_NEW(StoreManager, static_cast<const KRT::Value*>(GetParams()));
+    }
 };
 
 } // namespace
