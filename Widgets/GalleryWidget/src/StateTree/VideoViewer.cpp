@@ -18,6 +18,7 @@
 #include <AppManager.h>
 #include <BaseUtils.h>
 #include <SystemData.h>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -322,6 +323,7 @@ void VideoViewer::ExitScene()
     mVideoControl = nullptr;
     mPhotoCur = mPhotoPrev = mPhotoNext = nullptr;
     mTextTime = nullptr;
+    mTimeLayer.Release();
     mMask = nullptr;
     mScrolling = false;
     mDrag.active = false;
@@ -395,14 +397,110 @@ void VideoViewer::Render()
     RenderYGUI(*mCanvasMenuLayer);
     if (mSeekBar)
         mSeekBar->render(*mCanvasMenuLayer, (int)mOrientation);
-    if (mTextTime)
-        mTextTime->Render(*mCanvasMenuLayer, 0);
+    if (mTextTime) {
+        mTimeLayer.Bind(mCanvasMenuLayer, &mFontMPI);
+        mTextTime->Render(mTimeLayer, 0);
+    }
     if (mMyCanvasRender) {
         mMyCanvasRender->PreDraw();
         if (mCanvasYUVLayer && GetState() != YGUI::eMS_OutPlaying)
             mMyCanvasRender->DrawLayer(mCanvasYUVLayer, 1.0f);
         mMyCanvasRender->PostDraw();
     }
+}
+
+// ---- the kept time label -------------------------------------------------------------------
+
+KeptTextLayer::KeptTextLayer()
+    : mTarget(nullptr), mMeasure(nullptr), mKeptX(0), mKeptY(0), mLeft(0), mTop(0), mAreaW(0),
+      mAreaH(0), mKept(nullptr), mKeptSize(0)
+{
+}
+
+KeptTextLayer::~KeptTextLayer() { Release(); }
+
+void KeptTextLayer::Bind(CanvasLayer* target, CFontMPI* font)
+{
+    if (target != mTarget)
+        Release();
+    mTarget = target;
+    mMeasure = font;
+}
+
+void KeptTextLayer::Release()
+{
+    if (mKept)
+        MemPoolFree(mKept, kPath, __LINE__);
+    mKept = nullptr;
+    mKeptSize = 0;
+    mKeptText.clear();
+    mAreaW = mAreaH = 0;
+}
+
+void KeptTextLayer::CopyArea(unsigned char* to, bool fromLayer)
+{
+    const size_t pitch = static_cast<size_t>(mTarget->GetWidth()) * 4;
+    const size_t row = static_cast<size_t>(mAreaW) * 4;
+    unsigned char* layer = mTarget->GetBuffer() + mTop * pitch + static_cast<size_t>(mLeft) * 4;
+    for (int r = 0; r < mAreaH; ++r, layer += pitch, to += row) {
+        if (fromLayer)
+            memcpy(to, layer, row);
+        else
+            memcpy(layer, to, row);
+    }
+}
+
+void KeptTextLayer::DrawString(int x, int y, const std::string& text, int unused)
+{
+    if (!mTarget)
+        return;
+    if (mKept && mTarget->GetBuffer() && text == mKeptText && x == mKeptX && y == mKeptY) {
+        // Same text at the same place: when the pixels around it are those it was drawn on,
+        // the drawn pixels are the kept ones.
+        const size_t pitch = (size_t)mTarget->GetWidth() * 4, row = (size_t)mAreaW * 4;
+        const unsigned char* layer = mTarget->GetBuffer() + mTop * pitch + (size_t)mLeft * 4;
+        const unsigned char* before = mKept;
+        bool same = true;
+        for (int r = 0; same && r < mAreaH; ++r, layer += pitch, before += row)
+            same = memcmp(layer, before, row) == 0;
+        if (same) {
+            CopyArea(mKept + mKeptSize / 2, false);
+            return;
+        }
+    }
+    const Glib::ustring measured(text);
+    const tRect box = mMeasure ? mMeasure->GetStringRect(measured) : tRect{0, 0, 0, 0};
+    const long long line = box.bottom - box.top;
+    const long long left = std::max(0LL, (long long)x - line);
+    const long long right = std::min((long long)mTarget->GetWidth(), (long long)x + box.right + line);
+    const long long top = std::max(0LL, (long long)y - line / 2);
+    const long long bottom = std::min((long long)mTarget->GetHeight(), (long long)y + line + line / 2);
+    if (!mTarget->GetBuffer() || box.right <= 0 || line <= 0 || right <= left || bottom <= top) {
+        Release();
+        mTarget->DrawString(x, y, text, unused);
+        return;
+    }
+    const int w = (int)(right - left), h = (int)(bottom - top);
+    const unsigned long area = (unsigned long)w * h * 4;
+    if (mKeptSize != area * 2) {
+        Release();
+        mKept = reinterpret_cast<unsigned char*>(MemPoolMalloc(area * 2, kPath, __LINE__));
+        if (!mKept) {
+            mTarget->DrawString(x, y, text, unused);
+            return;
+        }
+        mKeptSize = area * 2;
+    }
+    mKeptText = text;
+    mKeptX = x;
+    mKeptY = y;
+    mLeft = (int)left;
+    mTop = (int)top;
+    mAreaW = w;
+    mAreaH = h;
+    CopyArea(mKept, true);
+    mTarget->DrawString(x, y, text, unused);
+    CopyArea(mKept + area, true);
 }
 
 // ---- playing ------------------------------------------------------------------------------

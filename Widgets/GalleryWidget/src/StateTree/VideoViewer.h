@@ -8,6 +8,7 @@
 #include "HowToPlay.h"
 #include "StateTree/ViewerSupport.h"
 #include "YGUI/YGUIMenu.h"
+#include "Canvas/CanvasLayer.h"
 
 #include <DebugMPI.h>
 #include <DisplayMPI.h>
@@ -49,6 +50,33 @@ struct video {
     bool unplayable;                    // the file is empty or cannot be measured
     Glib::ustring previousPath;         // neighbours' paths, empty at the ends of the list
     Glib::ustring nextPath;
+};
+
+// Draws a text onto a layer and keeps the result: while the text, its place and the pixels
+// around it are those of the last drawing, the kept pixels are copied back instead of drawing
+// the glyphs again. The kept area is the text's box with a margin of one line height across
+// and half a line height above and below, clipped to the layer.
+class KeptTextLayer : public CanvasLayer {
+public:
+    KeptTextLayer();
+    ~KeptTextLayer() override;
+    // The layer drawn into and the font object that measures the text (the selected font is
+    // shared by every font object).
+    void Bind(CanvasLayer* target, Tovrel::Ondra::CFontMPI* font);
+    // Forgets the kept pixels and gives their block back to the pool.
+    void Release();
+    void DrawString(int x, int y, const std::string& text, int unused) override;
+
+private:
+    void CopyArea(unsigned char* to, bool fromLayer);
+
+    CanvasLayer* mTarget;
+    Tovrel::Ondra::CFontMPI* mMeasure;
+    std::string mKeptText;
+    int mKeptX, mKeptY;
+    int mLeft, mTop, mAreaW, mAreaH;
+    unsigned char* mKept;   // the area before the drawing, then after it
+    unsigned long mKeptSize;
 };
 
 class VideoViewer : public YGUIMenu, public Tovrel::Ondra::IVideoStateObserver {
@@ -128,6 +156,7 @@ private:
     YGUIImage* mPhotoPrev;
     YGUIImage* mPhotoNext;
     YGUILabel* mTextTime;
+    KeptTextLayer mTimeLayer;   // the time label, drawn again only when it changes
     YGUIControl* mMask;
     RawImageRatioBar* mSeekBar;
     int mSeekX, mSeekY, mSeekWidth, mSeekHeight;   // the "time_blue" area
