@@ -75,4 +75,47 @@ prefix gallery_folder not_a_video '\x02' "$FIX/media/not_a_video.avi"
 # avi: the video fixtures (small ones whole).
 for f in "$FIX"/video/*.avi "$FIX"/media/clip_red_then_blue.avi; do [ "$(basename "$f")" = colours_pcm.avi ] && continue; seed avi "$(basename "$f")" < "$f"; done
 
+# config_file: 0 = ".par", 1 = XML. The corrupt ".par" fixtures, the test game's camera
+# configuration and a ".par" holding one property of every type in a nested node.
+for f in "$FIX"/config/*.par; do prefix config_file "$(basename "$f")" '\x00' "$f"; done
+prefix config_file CamCfg.xml '\x01' "$ROOT/sim/device/Titles/TestGame/res/CamCfg.xml"
+python3 - <<'PY' | seed config_file every_type.par
+import struct, sys
+i32 = lambda v: struct.pack("<i", v)
+f64 = lambda *v: b"".join(struct.pack("<d", x) for x in v)
+counts = {11: 2, 12: 3, 13: 4, 14: 4, 15: 9, 16: 16}
+props = b""
+for code in range(1, 17):
+    name = b"p%d" % code
+    props += i32(len(name)) + name + i32(code) + f64(*[code + 0.5] * counts.get(code, 1))
+props += i32(1) + b"s" + i32(17) + i32(5) + b"hello"
+node = lambda name, children, n: i32(len(name)) + name + i32(children) + i32(n)
+sys.stdout.buffer.write(b"\x00" + node(b"Top", 1, 0) + node(b"Inner", 0, 17) + props + i32(0))
+PY
+
+# waf_archive: the corrupt archive fixtures and a good archive of a small XML entry and an
+# entry of two chunks.
+for f in "$FIX"/waf/*.waf; do seed waf_archive "$(basename "$f")" < "$f"; done
+python3 - <<'PY' | seed waf_archive two_entries.waf
+import struct, sys, zlib
+i32 = lambda v: struct.pack("<i", v)
+def chain(data):
+    out = b""
+    for at in range(0, len(data), 65536):
+        packed = zlib.compress(data[at:at + 65536], 9)
+        out += i32(len(packed)) + packed
+    return out + i32(0)
+entries = [(b"page.xml", b"<Root a=\"1\">\r\n  <Item>text</Item>\r</Root>\n"),
+           (b"big.bin", (b"0123456789abcdef" * 4200)[:65536 + 300])]
+base = 12 + sum(12 + len(n) for n, _ in entries)
+table = chains = b""
+for name, data in entries:
+    table += i32(len(name)) + name + i32(len(data)) + i32(base + len(chains))
+    chains += chain(data)
+sys.stdout.buffer.write(b"waf\x00" + i32(0x00010000) + i32(len(entries)) + table + chains)
+PY
+
+# avi_frame: the media store's video fixtures.
+for f in "$FIX"/mediastore/avi_*.avi; do seed avi_frame "$(basename "$f")" < "$f"; done
+
 echo "corpora in $OUT: $(ls "$OUT" | wc -l) targets, $(find "$OUT" -type f | wc -l) files"
