@@ -118,4 +118,24 @@ PY
 # avi_frame: the media store's video fixtures.
 for f in "$FIX"/mediastore/avi_*.avi; do seed avi_frame "$(basename "$f")" < "$f"; done
 
+# store_index: low nibble the type (0 photo, 2 video, 5 unshared photo), high nibble the file
+# (0 binary index, 1 XML index, 2 journal); the media store's index and journal fixtures.
+for f in "$FIX"/mediastore/index_*.bin "$FIX"/mediastore/journal_*.bin; do
+  case "$(basename "$f")" in
+    index_unshared_*) p='\x05' ;;
+    index_*) p='\x00' ;;
+    journal_old_store_video_3.bin) p='\x22' ;;
+    *) p='\x20' ;;
+  esac
+  prefix store_index "$(basename "$f")" "$p" "$f"
+done
+printf '\x12<WidgetVideo Version="9213426"><VideoItem ResID="2" Type="2" ViewMode="1" Length="3.5"/><VideoItem ResID="2" Type="2"/><VideoItem ResID="4" Type="1"/></WidgetVideo>' | seed store_index video_index.xml
+printf '\x15<WidgetUnSharePhoto Version="9213426"><UnSharePhotoItem ResID="1" Type="5" ImgWidth="64" ImgHeight="48" Name="a.jpg"/></WidgetUnSharePhoto>' | seed store_index unshared_index.xml
+
+# content_pack: 0 the pack data file, 1 brushes, 2 missions, 3 stories ("MicroModsConfig.xml").
+for f in "$FIX"/mediastore/packs_*.dat; do prefix content_pack "$(basename "$f")" '\x00' "$f"; done
+printf '\x01<MicroMods><BrushNumber>4</BrushNumber><StampNumber>2</StampNumber><FrameNumber>9</FrameNumber></MicroMods>' | seed content_pack brushes.xml
+printf '\x02<MissionList><M><MissionName>One</MissionName><ElementNumber>3</ElementNumber></M><M><MissionName>Two</MissionName></M></MissionList>' | seed content_pack missions.xml
+printf '\x03<StoryList><S><StoryName>Tale</StoryName><PageNumber>12</PageNumber></S></StoryList>' | seed content_pack stories.xml
+
 echo "corpora in $OUT: $(ls "$OUT" | wc -l) targets, $(find "$OUT" -type f | wc -l) files"
