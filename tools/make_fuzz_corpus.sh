@@ -138,4 +138,23 @@ printf '\x01<MicroMods><BrushNumber>4</BrushNumber><StampNumber>2</StampNumber><
 printf '\x02<MissionList><M><MissionName>One</MissionName><ElementNumber>3</ElementNumber></M><M><MissionName>Two</MissionName></M></MissionList>' | seed content_pack missions.xml
 printf '\x03<StoryList><S><StoryName>Tale</StoryName><PageNumber>12</PageNumber></S></StoryList>' | seed content_pack stories.xml
 
+# texture_package: the package fixtures.
+for f in "$FIX"/gl/package_*.pkg; do seed texture_package "$(basename "$f")" < "$f"; done
+# and a package of three pictures (directory size, count, entries, data area).
+python3 - "$FIX/images/good_udi_zlib_r5g6b5.udi" "$FIX/images/good_tga_32bit_bottom_first.tga" \
+  "$FIX/images/good_24bit_3x2_padded.bmp" <<'PY' | seed texture_package pictures.pkg
+import struct, sys
+u32 = lambda v: struct.pack("<I", v)
+names = [b"res/UI/UITexture/a.udi", b"res/UI/UITexture/b.tga", b"res/UI/UITexture/c.bmp"]
+blobs = [open(p, "rb").read() for p in sys.argv[1:]]
+body, data = b"", b""
+for name, blob in zip(names, blobs):
+    body += u32(len(name)) + name + u32(len(data)) + u32(len(blob))
+    data += blob
+sys.stdout.buffer.write(u32(8 + len(body)) + u32(len(names)) + body + data)
+PY
+
+# sprite_anim: the animation-file fixtures.
+for f in "$FIX"/gl/sprite_*.anim; do seed sprite_anim "$(basename "$f")" < "$f"; done
+
 echo "corpora in $OUT: $(ls "$OUT" | wc -l) targets, $(find "$OUT" -type f | wc -l) files"
