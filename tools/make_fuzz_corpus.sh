@@ -157,4 +157,7 @@ PY
 # sprite_anim: the animation-file fixtures.
 for f in "$FIX"/gl/sprite_*.anim; do seed sprite_anim "$(basename "$f")" < "$f"; done
 
+# sprite_tal: the sprite-file fixtures.
+for f in "$FIX"/gl/sprite_*.tal; do seed sprite_tal "$(basename "$f")" < "$f"; done
+
 echo "corpora in $OUT: $(ls "$OUT" | wc -l) targets, $(find "$OUT" -type f | wc -l) files"
