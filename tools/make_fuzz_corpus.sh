@@ -160,4 +160,7 @@ for f in "$FIX"/gl/sprite_*.anim; do seed sprite_anim "$(basename "$f")" < "$f";
 # sprite_tal: the sprite-file fixtures.
 for f in "$FIX"/gl/sprite_*.tal; do seed sprite_tal "$(basename "$f")" < "$f"; done
 
+# font_bin: the glyph-file fixtures.
+for f in "$FIX"/gl/font_*.bin; do seed font_bin "$(basename "$f")" < "$f"; done
+
 echo "corpora in $OUT: $(ls "$OUT" | wc -l) targets, $(find "$OUT" -type f | wc -l) files"
