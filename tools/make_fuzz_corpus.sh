@@ -75,4 +75,92 @@ prefix gallery_folder not_a_video '\x02' "$FIX/media/not_a_video.avi"
 # avi: the video fixtures (small ones whole).
 for f in "$FIX"/video/*.avi "$FIX"/media/clip_red_then_blue.avi; do [ "$(basename "$f")" = colours_pcm.avi ] && continue; seed avi "$(basename "$f")" < "$f"; done
 
+# config_file: 0 = ".par", 1 = XML. The corrupt ".par" fixtures, the test game's camera
+# configuration and a ".par" holding one property of every type in a nested node.
+for f in "$FIX"/config/*.par; do prefix config_file "$(basename "$f")" '\x00' "$f"; done
+prefix config_file CamCfg.xml '\x01' "$ROOT/sim/device/Titles/TestGame/res/CamCfg.xml"
+python3 - <<'PY' | seed config_file every_type.par
+import struct, sys
+i32 = lambda v: struct.pack("<i", v)
+f64 = lambda *v: b"".join(struct.pack("<d", x) for x in v)
+counts = {11: 2, 12: 3, 13: 4, 14: 4, 15: 9, 16: 16}
+props = b""
+for code in range(1, 17):
+    name = b"p%d" % code
+    props += i32(len(name)) + name + i32(code) + f64(*[code + 0.5] * counts.get(code, 1))
+props += i32(1) + b"s" + i32(17) + i32(5) + b"hello"
+node = lambda name, children, n: i32(len(name)) + name + i32(children) + i32(n)
+sys.stdout.buffer.write(b"\x00" + node(b"Top", 1, 0) + node(b"Inner", 0, 17) + props + i32(0))
+PY
+
+# waf_archive: the corrupt archive fixtures and a good archive of a small XML entry and an
+# entry of two chunks.
+for f in "$FIX"/waf/*.waf; do seed waf_archive "$(basename "$f")" < "$f"; done
+python3 - <<'PY' | seed waf_archive two_entries.waf
+import struct, sys, zlib
+i32 = lambda v: struct.pack("<i", v)
+def chain(data):
+    out = b""
+    for at in range(0, len(data), 65536):
+        packed = zlib.compress(data[at:at + 65536], 9)
+        out += i32(len(packed)) + packed
+    return out + i32(0)
+entries = [(b"page.xml", b"<Root a=\"1\">\r\n  <Item>text</Item>\r</Root>\n"),
+           (b"big.bin", (b"0123456789abcdef" * 4200)[:65536 + 300])]
+base = 12 + sum(12 + len(n) for n, _ in entries)
+table = chains = b""
+for name, data in entries:
+    table += i32(len(name)) + name + i32(len(data)) + i32(base + len(chains))
+    chains += chain(data)
+sys.stdout.buffer.write(b"waf\x00" + i32(0x00010000) + i32(len(entries)) + table + chains)
+PY
+
+# avi_frame: the media store's video fixtures.
+for f in "$FIX"/mediastore/avi_*.avi; do seed avi_frame "$(basename "$f")" < "$f"; done
+
+# store_index: low nibble the type (0 photo, 2 video, 5 unshared photo), high nibble the file
+# (0 binary index, 1 XML index, 2 journal); the media store's index and journal fixtures.
+for f in "$FIX"/mediastore/index_*.bin "$FIX"/mediastore/journal_*.bin; do
+  case "$(basename "$f")" in
+    index_unshared_*) p='\x05' ;;
+    index_*) p='\x00' ;;
+    journal_old_store_video_3.bin) p='\x22' ;;
+    *) p='\x20' ;;
+  esac
+  prefix store_index "$(basename "$f")" "$p" "$f"
+done
+printf '\x12<WidgetVideo Version="9213426"><VideoItem ResID="2" Type="2" ViewMode="1" Length="3.5"/><VideoItem ResID="2" Type="2"/><VideoItem ResID="4" Type="1"/></WidgetVideo>' | seed store_index video_index.xml
+printf '\x15<WidgetUnSharePhoto Version="9213426"><UnSharePhotoItem ResID="1" Type="5" ImgWidth="64" ImgHeight="48" Name="a.jpg"/></WidgetUnSharePhoto>' | seed store_index unshared_index.xml
+
+# content_pack: 0 the pack data file, 1 brushes, 2 missions, 3 stories ("MicroModsConfig.xml").
+for f in "$FIX"/mediastore/packs_*.dat; do prefix content_pack "$(basename "$f")" '\x00' "$f"; done
+printf '\x01<MicroMods><BrushNumber>4</BrushNumber><StampNumber>2</StampNumber><FrameNumber>9</FrameNumber></MicroMods>' | seed content_pack brushes.xml
+printf '\x02<MissionList><M><MissionName>One</MissionName><ElementNumber>3</ElementNumber></M><M><MissionName>Two</MissionName></M></MissionList>' | seed content_pack missions.xml
+printf '\x03<StoryList><S><StoryName>Tale</StoryName><PageNumber>12</PageNumber></S></StoryList>' | seed content_pack stories.xml
+
+# texture_package: the package fixtures.
+for f in "$FIX"/gl/package_*.pkg; do seed texture_package "$(basename "$f")" < "$f"; done
+# and a package of three pictures (directory size, count, entries, data area).
+python3 - "$FIX/images/good_udi_zlib_r5g6b5.udi" "$FIX/images/good_tga_32bit_bottom_first.tga" \
+  "$FIX/images/good_24bit_3x2_padded.bmp" <<'PY' | seed texture_package pictures.pkg
+import struct, sys
+u32 = lambda v: struct.pack("<I", v)
+names = [b"res/UI/UITexture/a.udi", b"res/UI/UITexture/b.tga", b"res/UI/UITexture/c.bmp"]
+blobs = [open(p, "rb").read() for p in sys.argv[1:]]
+body, data = b"", b""
+for name, blob in zip(names, blobs):
+    body += u32(len(name)) + name + u32(len(data)) + u32(len(blob))
+    data += blob
+sys.stdout.buffer.write(u32(8 + len(body)) + u32(len(names)) + body + data)
+PY
+
+# sprite_anim: the animation-file fixtures.
+for f in "$FIX"/gl/sprite_*.anim; do seed sprite_anim "$(basename "$f")" < "$f"; done
+
+# sprite_tal: the sprite-file fixtures.
+for f in "$FIX"/gl/sprite_*.tal; do seed sprite_tal "$(basename "$f")" < "$f"; done
+
+# font_bin: the glyph-file fixtures.
+for f in "$FIX"/gl/font_*.bin; do seed font_bin "$(basename "$f")" < "$f"; done
+
 echo "corpora in $OUT: $(ls "$OUT" | wc -l) targets, $(find "$OUT" -type f | wc -l) files"
