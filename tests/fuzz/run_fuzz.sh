@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets with clang (libFuzzer, AddressSanitizer, UndefinedBehaviorSanitizer
 # and coverage) and runs each for SECONDS (default 60), at most FUZZ_JOBS (default 3) at a
-# time. Prints one table: executions, line coverage of the target's own sources (llvm-cov,
+# time; FUZZ_WORKERS (default 1) processes fuzz each target side by side, their executions
+# adding up. Prints one table: executions, line coverage of the target's own sources (llvm-cov,
 # over the corpus the run ends with; it is kept between runs), findings and expected stops.
 # Findings are copied to build-fuzz/fuzz-run/findings/<target>/; commit each, named for its
 # fault, into
@@ -12,6 +13,7 @@ ROOT=$(cd "$(dirname "$0")/../.." && pwd)
 SECONDS_EACH=${1:-60}
 shift || true
 FUZZ_JOBS=${FUZZ_JOBS:-3}
+FUZZ_WORKERS=${FUZZ_WORKERS:-1}
 JOBS=${JOBS:-4}
 BUILD=$ROOT/build-fuzz
 RUN=$BUILD/fuzz-run
@@ -46,10 +48,10 @@ fuzz_one() {
   # (its input left in artifacts/) the next child goes on with the corpus so far. The others
   # fuzz in one process (twice as fast), restarted after a stop.
   local execs=0
-  if [ -n "$(stop_texts "$t")" ]; then
+  if [ -n "$(stop_texts "$t")" ] || [ "$FUZZ_WORKERS" -gt 1 ]; then
     (cd "$dir" && TMPDIR="$dir/scratch" LLVM_PROFILE_FILE="$dir/profiles/fuzz-%p.profraw" \
       ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-      "$BUILD/bin/fuzz_$t" -fork=1 -ignore_crashes=1 -ignore_ooms=1 -ignore_timeouts=1 \
+      "$BUILD/bin/fuzz_$t" -fork="$FUZZ_WORKERS" -ignore_crashes=1 -ignore_ooms=1 -ignore_timeouts=1 \
         -max_total_time="$SECONDS_EACH" -timeout=20 -rss_limit_mb=2048 \
         -artifact_prefix="$dir/artifacts/" "$dir/corpus" "$committed" > "$dir/fuzz.log" 2>&1) || true
     execs=$(grep -oE '^#[0-9]+' "$dir/fuzz.log" | tail -1 | tr -d '#' || true)
