@@ -21,8 +21,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     UnloadBMPData(&out);
     ImageData image;
     if (image.Load(path.c_str())) {
+        // The size is rows x pitch, which is the pixel block's length only without a palette
+        // (a paletted UDI block holds the palette and packed indices; nothing reads it by size).
         volatile unsigned sum = 0;
-        for (size_t i = 0; i < image.GetSize(); i += 61) sum = sum + image.GetPixels()[i];
+        for (size_t i = 0; i < image.GetSize() && image.GetPaletteKind() == 0; i += 61)
+            sum = sum + image.GetPixels()[i];
     }
     image.Unload();
 
