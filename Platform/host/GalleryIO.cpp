@@ -461,6 +461,22 @@ public:
         return e.date;
     }
 
+    // Keeps the entry of a name the listing does not date (an item of another type in the
+    // same folder), so that listings of different types do not write the index in turn.
+    void Keep(const std::string& name)
+    {
+        auto it = mEntries.find(name);
+        if (it == mEntries.end()) return;
+        const uint8_t* p = it->second;
+        Entry e;
+        e.size = int64_t(GetLE(p, 8));
+        e.modified = int64_t(GetLE(p + 8, 8));
+        e.coverSize = int64_t(GetLE(p + 16, 8));
+        e.coverModified = int64_t(GetLE(p + 24, 8));
+        e.date = int64_t(GetLE(p + 32, 8));
+        mSeen.emplace_back(name, e);
+    }
+
     // Writes the index again when it does not hold exactly the items seen with their dates.
     void Save()
     {
@@ -655,6 +671,8 @@ void ScanFolder(const std::string& folder, bool (*accept)(const std::string&),
             if (subFolders) subFolders->push_back(name);
         } else if (accept(name)) {
             files.push_back(Item{name, index.Date(path, name, st)});
+        } else {
+            index.Keep(name);
         }
     }
     index.Save();
