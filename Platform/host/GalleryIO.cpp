@@ -23,11 +23,12 @@
 #include <cstring>
 #include <ctime>
 #include <map>
+#include <memory>
+#include <new>
 #include <mutex>
 #include <set>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 extern "C" {
@@ -62,13 +63,27 @@ std::string Stem(const std::string& name)
     return dot == std::string::npos ? name : name.substr(0, dot);
 }
 
-bool IsPictureName(const std::string& name)
+// True when the name ends in '.' and the extension (given in lower case), in any case; without
+// making a string, as the listing asks it of every file.
+template <size_t N> bool EndsInExtension(const std::string& name, const char (&lowerExtension)[N])
 {
-    std::string e = Extension(name);
-    return e == "jpg" || e == "jpeg" || e == "png";
+    const size_t n = N - 1;
+    if (name.size() < n + 1 || name[name.size() - n - 1] != '.') return false;
+    for (size_t i = 0; i < n; ++i) {
+        char c = name[name.size() - n + i];
+        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+        if (c != lowerExtension[i]) return false;
+    }
+    return true;
 }
 
-bool IsVideoName(const std::string& name) { return Extension(name) == "avi"; }
+bool IsPictureName(const std::string& name)
+{
+    return EndsInExtension(name, "jpg") || EndsInExtension(name, "jpeg") ||
+           EndsInExtension(name, "png");
+}
+
+bool IsVideoName(const std::string& name) { return EndsInExtension(name, "avi"); }
 
 bool IsMediaName(const std::string& name) { return IsPictureName(name) || IsVideoName(name); }
 
@@ -405,6 +420,13 @@ uint64_t IndexChecksum(const uint8_t* data, size_t size)
 
 uint64_t GetLE(const uint8_t* p, int bytes)
 {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    if (bytes == 8) {
+        uint64_t v;
+        std::memcpy(&v, p, 8);
+        return v;
+    }
+#endif
     uint64_t v = 0;
     for (int i = bytes - 1; i >= 0; --i) v = v << 8 | p[i];
     return v;
@@ -422,11 +444,14 @@ public:
     };
 
     // Reads the folder's index (folder ends in '/'); a missing or damaged one gives no entries.
+    // The names given to Date and Keep must live as long as the index.
     explicit DateIndex(const std::string& folder) : mFolder(folder + kCacheFolder)
     {
         mUsable = RealFolder(mFolder);
         if (mUsable) Load();
+        mSeen.reserve(mEntries.size() + 64);
     }
+    size_t Size() const { return mEntries.size(); }
 
     // The item's date: from the index while its signature is unchanged, else read from the file.
     int64_t Date(const std::string& path, const std::string& name, const struct stat& st)
@@ -444,19 +469,17 @@ public:
                 }
             }
         }
-        auto it = mEntries.find(name);
-        if (it != mEntries.end()) {
-            const uint8_t* p = it->second;
+        if (const uint8_t* p = Find(name)) {
             if (int64_t(GetLE(p, 8)) == e.size && int64_t(GetLE(p + 8, 8)) == e.modified &&
                 int64_t(GetLE(p + 16, 8)) == e.coverSize &&
                 int64_t(GetLE(p + 24, 8)) == e.coverModified) {
                 e.date = int64_t(GetLE(p + 32, 8));
-                mSeen.emplace_back(name, e);
+                mSeen.emplace_back(std::string_view(name), e);
                 return e.date;
             }
         }
         e.date = ItemDate(path, st);
-        mSeen.emplace_back(name, e);
+        mSeen.emplace_back(std::string_view(name), e);
         mChanged = true;
         return e.date;
     }
@@ -465,16 +488,15 @@ public:
     // same folder), so that listings of different types do not write the index in turn.
     void Keep(const std::string& name)
     {
-        auto it = mEntries.find(name);
-        if (it == mEntries.end()) return;
-        const uint8_t* p = it->second;
+        const uint8_t* p = Find(name);
+        if (!p) return;
         Entry e;
         e.size = int64_t(GetLE(p, 8));
         e.modified = int64_t(GetLE(p + 8, 8));
         e.coverSize = int64_t(GetLE(p + 16, 8));
         e.coverModified = int64_t(GetLE(p + 24, 8));
         e.date = int64_t(GetLE(p + 32, 8));
-        mSeen.emplace_back(name, e);
+        mSeen.emplace_back(std::string_view(name), e);
     }
 
     // Writes the index again when it does not hold exactly the items seen with their dates.
@@ -488,21 +510,20 @@ public:
             if (lstat(mFolder.c_str(), &st) == 0 || mkdir(mFolder.c_str(), 0777) != 0) return;
         }
         std::sort(mSeen.begin(), mSeen.end(),
-                  [](const std::pair<std::string, Entry>& a, const std::pair<std::string, Entry>& b) {
-                      return a.first < b.first;
-                  });
+                  [](const std::pair<std::string_view, Entry>& a,
+                     const std::pair<std::string_view, Entry>& b) { return a.first < b.first; });
         std::string out = "GDIX";
         PutLE(out, kDateIndexVersion, 4);
         size_t countAt = out.size();
         PutLE(out, 0, 4);
         uint32_t count = 0;
         for (size_t i = 0; i < mSeen.size(); ++i) {
-            const std::string& name = mSeen[i].first;
+            const std::string_view name = mSeen[i].first;
             if (name.empty() || name.size() > 0xFFFF || (i > 0 && name == mSeen[i - 1].first))
                 continue;
             const Entry& e = mSeen[i].second;
             PutLE(out, name.size(), 2);
-            out += name;
+            out.append(name.data(), name.size());
             for (int64_t v : {e.size, e.modified, e.coverSize, e.coverModified, e.date})
                 PutLE(out, uint64_t(v), 8);
             ++count;
@@ -526,20 +547,23 @@ private:
         bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= 0 &&
                   uint64_t(st.st_size) <= kDateIndexMaxBytes;
         if (ok) {
-            mData.resize(size_t(st.st_size));
+            mSize = size_t(st.st_size);
+            mData.reset(new (std::nothrow) uint8_t[mSize + 1]);   // not cleared: all read over
             size_t got = 0;
-            while (got < mData.size()) {
-                ssize_t n = read(fd, &mData[got], mData.size() - got);
+            while (mData && got < mSize) {
+                ssize_t n = read(fd, mData.get() + got, mSize - got);
                 if (n <= 0) break;
                 got += size_t(n);
             }
-            ok = got == mData.size();
+            ok = mData && got == mSize;
         }
         close(fd);
         const char* why = ok ? Parse() : "cannot be read or is too large";
         if (why) {
             mEntries.clear();
-            mData.clear();
+            mTable.clear();
+            mData.reset();
+            mSize = 0;
             Damaged(why);
         }
     }
@@ -547,8 +571,8 @@ private:
     // Fills the entries from the bytes read; the fault, or null.
     const char* Parse()
     {
-        const uint8_t* data = reinterpret_cast<const uint8_t*>(mData.data());
-        const size_t size = mData.size();
+        const uint8_t* data = mData.get();
+        const size_t size = mSize;
         if (size < kDateIndexHeader + 8 || std::memcmp(data, "GDIX", 4) != 0)
             return "not a date index";
         if (GetLE(data + 4, 4) != kDateIndexVersion) return "of another version";
@@ -565,10 +589,13 @@ private:
             std::string_view name(reinterpret_cast<const char*>(data + at + 2), length);
             if (name.find('/') != std::string_view::npos || name.find('\0') != std::string_view::npos)
                 return "bad name";
-            if (!mEntries.emplace(name, data + at + 2 + length).second) return "name twice";
+            // Written in byte order of the names, each once: a lookup is a binary search.
+            if (!mEntries.empty() && !(mEntries.back().first < name)) return "names out of order";
+            mEntries.emplace_back(name, data + at + 2 + length);
             at += kDateIndexEntryFixed + length;
         }
         if (at != end) return "trailing bytes";
+        BuildTable();
         return nullptr;
     }
 
@@ -599,9 +626,44 @@ private:
     std::string mFolder;   // the ".thumbs/" folder
     bool mUsable = false;
     bool mChanged = false;
-    std::string mData;
-    std::unordered_map<std::string_view, const uint8_t*> mEntries;   // name -> its five values
-    std::vector<std::pair<std::string, Entry>> mSeen;
+    // FNV-1a: the names are short, and the library's hash costs more than the lookup.
+    static uint32_t Hash(std::string_view s)
+    {
+        uint32_t h = 2166136261u;
+        for (char c : s) h = (h ^ uint8_t(c)) * 16777619u;
+        return h;
+    }
+    // An open-addressed table of the entries' positions (plus one; 0 is empty), twice their
+    // number rounded up to a power of two: no allocation per name.
+    void BuildTable()
+    {
+        size_t size = 16;
+        while (size < 2 * mEntries.size()) size *= 2;
+        mTable.assign(size, 0);
+        for (size_t i = 0; i < mEntries.size(); ++i) {
+            size_t slot = Hash(mEntries[i].first) & (size - 1);
+            while (mTable[slot]) slot = (slot + 1) & (size - 1);
+            mTable[slot] = uint32_t(i + 1);
+        }
+    }
+    // The five values kept for the name, or null.
+    const uint8_t* Find(std::string_view name) const
+    {
+        if (mTable.empty()) return nullptr;
+        const size_t mask = mTable.size() - 1;
+        for (size_t slot = Hash(name) & mask; mTable[slot]; slot = (slot + 1) & mask) {
+            const auto& e = mEntries[mTable[slot] - 1];
+            if (e.first == name) return e.second;
+        }
+        return nullptr;
+    }
+
+    std::unique_ptr<uint8_t[]> mData;   // the file as read
+    size_t mSize = 0;
+    std::vector<std::pair<std::string_view, const uint8_t*>> mEntries;   // by name -> values
+    std::vector<uint32_t> mTable;
+    // The names listed (views of the caller's names, which outlive the index) with their values.
+    std::vector<std::pair<std::string_view, Entry>> mSeen;
 };
 
 // ---- listing --------------------------------------------------------------------------------
@@ -609,12 +671,6 @@ struct Item {
     std::string name;
     int64_t date;
 };
-
-bool NewestFirst(const Item& a, const Item& b)
-{
-    if (a.date != b.date) return a.date > b.date;
-    return a.name < b.name;
-}
 
 // Compares names with their digit runs taken as numbers: Page2 before Page10.
 bool PageOrder(const Item& a, const Item& b)
@@ -656,13 +712,16 @@ void ScanFolder(const std::string& folder, bool (*accept)(const std::string&),
     if (base.empty()) return;
     DIR* d = opendir(folder.c_str());
     if (!d) return;
+    DateIndex index(folder);
     std::vector<std::string> names;
+    names.reserve(index.Size() + 64);
     while (struct dirent* e = readdir(d))
         if (e->d_name[0] != '.') names.push_back(e->d_name);
     closedir(d);
-    DateIndex index(folder);
+    // No reallocation below: the index keeps views of the names moved into the items.
+    files.reserve(files.size() + names.size());
     std::string path = folder;
-    for (const std::string& name : names) {
+    for (std::string& name : names) {
         path.resize(folder.size());
         path += name;
         struct stat st;
@@ -670,7 +729,8 @@ void ScanFolder(const std::string& folder, bool (*accept)(const std::string&),
         if (S_ISDIR(st.st_mode)) {
             if (subFolders) subFolders->push_back(name);
         } else if (accept(name)) {
-            files.push_back(Item{name, index.Date(path, name, st)});
+            files.push_back(Item{std::move(name), 0});
+            files.back().date = index.Date(path, files.back().name, st);
         } else {
             index.Keep(name);
         }
@@ -1080,10 +1140,28 @@ std::vector<Glib::ustring> CGalleryIO::GetAll(tContentType type, const Glib::ust
     host::gallery_idle::NoteListing(type, folder.raw());
     std::vector<Item> items;
     ScanFolder(dir, accept, items, nullptr);
-    std::sort(items.begin(), items.end(), NewestFirst);
+    // Newest first, then by name (byte order), sorted by date and position: moving the items'
+    // names costs more than comparing them, and names are compared only between equal dates.
+    struct Key {
+        int64_t date;
+        uint32_t at;
+    };
+    std::vector<Key> order(items.size());
+    for (size_t i = 0; i < items.size(); ++i) order[i] = Key{items[i].date, uint32_t(i)};
+    std::sort(order.begin(), order.end(), [&items](const Key& a, const Key& b) {
+        if (a.date != b.date) return a.date > b.date;
+        return items[a.at].name < items[b.at].name;
+    });
     std::vector<Glib::ustring> list;
     list.reserve(items.size());
-    for (const Item& i : items) list.push_back(dir + i.name);
+    for (const Key& k : order) {
+        const std::string& name = items[k.at].name;
+        std::string full;
+        full.reserve(dir.size() + name.size());
+        full += dir;
+        full += name;
+        list.emplace_back(std::move(full));
+    }
     return list;
 }
 
