@@ -130,3 +130,63 @@ callgrind_annotate --inclusive=yes --threshold=100 "$HINTS" 2>/dev/null |
     printf "  %-20s StartAudio %d instr a call (%d calls) = %.2f ms at 500 MHz (goal < 1 M)\n",
       "starting a sound", $1 / n, n, $1 / n / 500000.0
     n = 0 }'
+
+# Listing 5000 photos: the gallery service's GetAll inclusive in the plug-in's thread during the
+# Enter, cold (the first run: every photo opened for its date, the folder's date index written)
+# and warm (a second run on the same device: the dates from the index); beside it the memory
+# bar's GetSpaceConsumed of the first page load. The photos (small: only their number counts)
+# are written at bench time by bench_gallery into the scratch device.
+rm -rf "$DEVICE" && cp -r "$ROOT/sim/device" "$DEVICE"
+MANY=$DEVICE/Data/Test/Many
+mkdir -p "$MANY" && "$BUILD/bin/bench_gallery" --make-photos "$MANY" 5000 0.003 0.003
+echo "{\"gallerymode\": 0, \"selectmode\": 1, \"folderpath\": \"$MANY/\"}" > "$WORK/many.json"
+listing() {
+  local name=$1 out=$WORK/listing-$1
+  mkdir -p "$out"
+  valgrind --tool=callgrind --separate-threads=yes --callgrind-out-file="$out/cg.%p" "$DEVSIM" \
+    --app "$APP" --device "$DEVICE" --in-place --params "$WORK/many.json" --script "$WORK/grid.txt" \
+    --frames 5 --no-idle-work --timeout 1200 --out "$out/sim" > "$out/log" 2>&1 ||
+    { echo "callgrind: listing ($name) failed, see below"; tail -20 "$out/log"; exit 1; }
+  local f
+  f=$(ls -S "$out"/cg.*-01 | sed -n 1p)
+  callgrind_annotate --inclusive=yes --threshold=100 "$f" 2>/dev/null |
+    awk -v l="$name" '
+      index($0, ":CGalleryIO::GetAll(") && !a { gsub(",", "", $1); a = $1 }
+      index($0, ":CGalleryIO::GetSpaceConsumed(") && !s { gsub(",", "", $1); s = $1 }
+      END { printf "  %-20s GetAll %9d instr (%.0f a photo)%s   GetSpaceConsumed %8d\n",
+              "listing 5000 " l, a, a / 5000, l == "warm" ? sprintf(" = %.2fx of the goal 10 M", a / 1e7) : "", s }'
+}
+listing cold
+listing warm
+
+# The largest frame of the plug-in's thread with 40 photos of 2 to 5 megapixels that have no
+# cache at the start, the page turned once a second (four turns to the last page): the
+# plug-in's Update of every frame counted alone (collected only inside it, dumped after it),
+# with the host's idle work making pictures ahead between the frames. The first page's
+# thumbnails are made when the grid first asks for them, inside its frame; the page turns after
+# it are what the idle work serves.
+rm -rf "$DEVICE" && cp -r "$ROOT/sim/device" "$DEVICE"
+BIG=$DEVICE/Data/Test/Big
+mkdir -p "$BIG" && "$BUILD/bin/bench_gallery" --make-photos "$BIG" 40 2 5
+echo "{\"gallerymode\": 0, \"selectmode\": 1, \"folderpath\": \"$BIG/\"}" > "$WORK/big.json"
+printf '@60 key right\n@120 key right\n@180 key right\n@240 key right\n' > "$WORK/turns.txt"
+mkdir -p "$WORK/turns"
+valgrind --tool=callgrind --separate-threads=yes --collect-atstart=no \
+  --toggle-collect="$G" --dump-after="$G" --callgrind-out-file="$WORK/turns/cg.%p" "$DEVSIM" \
+  --app "$APP" --device "$DEVICE" --in-place --params "$WORK/big.json" --script "$WORK/turns.txt" \
+  --frames 300 --timeout 3000 --out "$WORK/turns/sim" > "$WORK/turns/log" 2>&1 ||
+  { echo "callgrind: page turns failed, see below"; tail -20 "$WORK/turns/log"; exit 1; }
+# The dumps of the plug-in's process: cg.PID.N-01 for the N-th Update.
+TURNS=$(ls "$WORK"/turns/cg.*.*-01 | sed -n 1p | sed 's/\.[0-9]*-01$//')
+for f in "$TURNS".*-01; do
+  n=${f##*.}; n=${n%-01}
+  echo "$n $(awk '/^(summary|totals):/ {print $2; exit}' "$f")"
+done | awk '
+  # Frames 1-60: the entry, with the first page; 61 on: the four page turns.
+  { if ($1 <= 60) { if ($2 > entry) { entry = $2; ef = $1 } } else if ($2 > turns) { turns = $2; tf = $1 } }
+  END {
+    printf "  %-20s entry, largest frame %d: %10d instr = %6.2f ms at 500 MHz (the first page, made when asked)\n",
+      "2-5 MP, no cache", ef, entry, entry / 500000.0
+    printf "  %-20s turns, largest frame %d: %10d instr = %6.2f ms at 500 MHz = %.2fx of the goal 8.35 M\n",
+      "", tf, turns, turns / 500000.0, turns / 8.35e6
+  }'

@@ -20,6 +20,7 @@
 #include <KRT/Value.h>
 
 #include <benchmark/benchmark.h>
+#include <algorithm>
 #include <boost/shared_ptr.hpp>
 #include <cstdio>
 #include <cstdlib>
@@ -84,6 +85,27 @@ bool WriteJpeg(const std::string& path, int w, int h, unsigned seed)
     });
 }
 
+// count photos photo_000.jpg, ... in the folder, of minMp to maxMp megapixels (spread over the
+// range) in four aspect ratios; false when one cannot be written.
+bool WritePhotos(const std::string& folder, int count, double minMp, double maxMp)
+{
+    static const int kAspects[4][2] = {{4, 3}, {16, 9}, {3, 2}, {1, 1}};
+    for (int i = 0; i < count; ++i) {
+        double megapixels = minMp + (maxMp - minMp) * ((i * 7919) % 1000) / 999.0;
+        const int* a = kAspects[i % 4];
+        double unit = sqrt(megapixels * 1e6 / (a[0] * a[1]));
+        int w = std::max(1, (int)(unit * a[0])), h = std::max(1, (int)(unit * a[1]));
+        char name[64];
+        snprintf(name, sizeof(name), "photo_%03d.jpg", i);
+        if (!WriteJpeg(folder + name, w, h, (unsigned)i))
+            return false;
+        // Taken a minute apart, as a camera's photos are.
+        struct timespec times[2] = {{1500000000 + i * 60, 0}, {1500000000 + i * 60, 0}};
+        utimensat(AT_FDCWD, (folder + name).c_str(), times, 0);
+    }
+    return true;
+}
+
 // The device folder of the benchmark, made once: 200 photos of 2 to 5 megapixels.
 std::string PrepareDevice()
 {
@@ -97,16 +119,7 @@ std::string PrepareDevice()
         MakeDir(photos);
         MakeDir(root + "Data/Player0");
         MakeDir(root + "Data/Player0/GalleryWidget");
-        static const int kAspects[4][2] = {{4, 3}, {16, 9}, {3, 2}, {1, 1}};
-        for (int i = 0; i < kPhotoCount; ++i) {
-            double megapixels = 2.0 + 3.0 * ((i * 7919) % 1000) / 999.0;
-            const int* a = kAspects[i % 4];
-            double unit = sqrt(megapixels * 1e6 / (a[0] * a[1]));
-            int w = (int)(unit * a[0]), h = (int)(unit * a[1]);
-            char name[64];
-            snprintf(name, sizeof(name), "photo_%03d.jpg", i);
-            WriteJpeg(photos + name, w, h, (unsigned)i);
-        }
+        WritePhotos(photos, kPhotoCount, 2.0, 5.0);
         FILE* f = fopen((root + "device.json").c_str(), "wb");
         fprintf(f, "{\"locale\": \"en-us\", \"player\": 0, \"platformType\": 4, "
                    "\"bulkFreeBytes\": 209715200, \"storageBytes\": 536870912, \"titles\": {}}\n");
@@ -344,6 +357,18 @@ BENCHMARK(BM_FrameFloor)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
+    // bench_gallery --make-photos FOLDER COUNT MIN_MP MAX_MP: writes the photos of a benchmark
+    // device (bench/callgrind.sh makes its big and its many photos so, at bench time).
+    if (argc == 6 && std::string(argv[1]) == "--make-photos") {
+        std::string folder = argv[2];
+        if (folder.empty() || folder.back() != '/')
+            folder += "/";
+        mkdir(folder.c_str(), 0755);
+        if (WritePhotos(folder, atoi(argv[3]), atof(argv[4]), atof(argv[5])))
+            return 0;
+        fprintf(stderr, "bench_gallery: cannot write the photos into %s\n", folder.c_str());
+        return 1;
+    }
     return bench::RunWithRatios(
         argc, argv, "Gallery ratios",
         {{"cold first page vs libjpeg scaled decode", "BM_EnterToFirstPage_Cold/iterations:3",

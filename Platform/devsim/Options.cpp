@@ -27,7 +27,7 @@ const char* Usage()
            "              [--frames N] [--fps 60] [--out DIR] [--locale en-us] [--player 0]\n"
            "              [--platform-type 4] [--orientation 0] [--no-accelerometer]\n"
            "              [--realtime] [--pool-limit on|off] [--timeout SECONDS] [--opengl]\n"
-           "              [--help]\n"
+           "              [--no-idle-work] [--help]\n"
            "Loads the plug-in, drives it frame by frame with the script's input and writes\n"
            "run.json, final.png, the script's shots and answer.json into the output folder.\n"
            "The run works on a scratch copy of the device folder unless --in-place is given.\n"
@@ -47,6 +47,7 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string* error)
         if (opt == "--realtime") { o.realtime = true; continue; }
         if (opt == "--in-place") { o.inPlace = true; continue; }
         if (opt == "--opengl") { o.opengl = true; continue; }
+        if (opt == "--no-idle-work") { o.idleWork = false; continue; }
 
         static const char* const withValue[] = {
             "--app", "--device", "--params", "--tutorial", "--script", "--frames", "--fps",

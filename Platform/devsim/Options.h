@@ -25,6 +25,7 @@ struct Options {
     bool realtime = false;
     bool poolLimit = true;
     bool opengl = false;             // --opengl: an OpenGL ES 1.1 pbuffer under the planes
+    bool idleWork = true;            // --no-idle-work: no host idle work between frames
     int timeoutSeconds = 300;
     bool help = false;
 };

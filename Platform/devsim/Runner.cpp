@@ -277,6 +277,9 @@ bool Child::Frame(int n, size_t& next)
             records[i] = {1, startMs};
     mProgress->framesRun = n;
     mProgress->clockMs = host::Now();
+    // The host's own work between frames (pictures made ahead), on its thread while this one
+    // waits: never inside the plug-in's frame, and paced by the clock alone.
+    if (mPlan.options.idleWork) host::RunIdleWork(host::Now());
     return true;
 }
 

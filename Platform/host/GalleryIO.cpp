@@ -4,11 +4,14 @@
 // service's codec (MediaCodec.h); first frames of videos through libavformat / libavcodec.
 #include "GalleryIO.h"
 #include "BaseUtils.h"
+#include "GalleryIdle.h"
 #include "HostControl.h"
 #include "MediaCodec.h"
+#include "MediaSpace.h"
 #include "SystemData.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,9 +23,12 @@
 #include <cstring>
 #include <ctime>
 #include <map>
+#include <memory>
+#include <new>
 #include <mutex>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 extern "C" {
@@ -57,13 +63,27 @@ std::string Stem(const std::string& name)
     return dot == std::string::npos ? name : name.substr(0, dot);
 }
 
-bool IsPictureName(const std::string& name)
+// True when the name ends in '.' and the extension (given in lower case), in any case; without
+// making a string, as the listing asks it of every file.
+template <size_t N> bool EndsInExtension(const std::string& name, const char (&lowerExtension)[N])
 {
-    std::string e = Extension(name);
-    return e == "jpg" || e == "jpeg" || e == "png";
+    const size_t n = N - 1;
+    if (name.size() < n + 1 || name[name.size() - n - 1] != '.') return false;
+    for (size_t i = 0; i < n; ++i) {
+        char c = name[name.size() - n + i];
+        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+        if (c != lowerExtension[i]) return false;
+    }
+    return true;
 }
 
-bool IsVideoName(const std::string& name) { return Extension(name) == "avi"; }
+bool IsPictureName(const std::string& name)
+{
+    return EndsInExtension(name, "jpg") || EndsInExtension(name, "jpeg") ||
+           EndsInExtension(name, "png");
+}
+
+bool IsVideoName(const std::string& name) { return EndsInExtension(name, "avi"); }
 
 bool IsMediaName(const std::string& name) { return IsPictureName(name) || IsVideoName(name); }
 
@@ -366,17 +386,291 @@ int64_t ItemDate(const std::string& path, const struct stat& st)
     return ModifiedNs(st);
 }
 
+// ---- the listing's date index ---------------------------------------------------------------
+// Each listed folder keeps the dates of its items in "<folder>/.thumbs/dates.index", so that a
+// listing opens no item whose size and modification time (and, for a video, those of the stored
+// cover its date comes from) are unchanged. The file is outside data: every length, count and
+// offset is checked, and one that fails any check (or its checksum) is ignored and made again.
+// Little-endian:
+//   "GDIX" u32 version(1) u32 count
+//   count x { u16 nameLength, name, i64 size, i64 modified, i64 coverSize, i64 coverModified,
+//             i64 date }
+//   u64 checksum of everything before it
+// It is only read or written where ".thumbs" is a folder itself (never through a link), and it
+// is replaced whole (a temporary file renamed over it).
+const char kDateIndexName[] = "dates.index";
+const uint32_t kDateIndexVersion = 1;
+const size_t kDateIndexHeader = 12;
+const size_t kDateIndexEntryFixed = 2 + 5 * 8;
+const size_t kDateIndexMaxBytes = 64u << 20;
+
+uint64_t IndexChecksum(const uint8_t* data, size_t size)
+{
+    uint64_t h = 0x9E3779B97F4A7C15ull ^ size;
+    size_t i = 0;
+    for (; i + 8 <= size; i += 8) {
+        uint64_t w;
+        std::memcpy(&w, data + i, 8);
+        h = (h ^ w) * 0x100000001B3ull;
+        h ^= h >> 29;
+    }
+    for (; i < size; ++i) h = (h ^ data[i]) * 0x100000001B3ull;
+    return h ^ (h >> 32);
+}
+
+uint64_t GetLE(const uint8_t* p, int bytes)
+{
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    if (bytes == 8) {
+        uint64_t v;
+        std::memcpy(&v, p, 8);
+        return v;
+    }
+#endif
+    uint64_t v = 0;
+    for (int i = bytes - 1; i >= 0; --i) v = v << 8 | p[i];
+    return v;
+}
+
+void PutLE(std::string& out, uint64_t v, int bytes)
+{
+    for (int i = 0; i < bytes; ++i) out.push_back(char(uint8_t(v >> (8 * i))));
+}
+
+class DateIndex {
+public:
+    struct Entry {
+        int64_t size = 0, modified = 0, coverSize = -1, coverModified = 0, date = 0;
+    };
+
+    // Reads the folder's index (folder ends in '/'); a missing or damaged one gives no entries.
+    // The names given to Date and Keep must live as long as the index.
+    explicit DateIndex(const std::string& folder) : mFolder(folder + kCacheFolder)
+    {
+        mUsable = RealFolder(mFolder);
+        if (mUsable) Load();
+        mSeen.reserve(mEntries.size() + 64);
+    }
+    size_t Size() const { return mEntries.size(); }
+
+    // The item's date: from the index while its signature is unchanged, else read from the file.
+    int64_t Date(const std::string& path, const std::string& name, const struct stat& st)
+    {
+        Entry e;
+        e.size = int64_t(st.st_size);
+        e.modified = ModifiedNs(st);
+        if (IsVideoName(name)) {
+            for (const std::string& cover : StoredCovers(path)) {
+                struct stat cs;
+                if (CompanionFile(cover) && stat(cover.c_str(), &cs) == 0) {
+                    e.coverSize = int64_t(cs.st_size);
+                    e.coverModified = ModifiedNs(cs);
+                    break;
+                }
+            }
+        }
+        if (const uint8_t* p = Find(name)) {
+            if (int64_t(GetLE(p, 8)) == e.size && int64_t(GetLE(p + 8, 8)) == e.modified &&
+                int64_t(GetLE(p + 16, 8)) == e.coverSize &&
+                int64_t(GetLE(p + 24, 8)) == e.coverModified) {
+                e.date = int64_t(GetLE(p + 32, 8));
+                mSeen.emplace_back(std::string_view(name), e);
+                return e.date;
+            }
+        }
+        e.date = ItemDate(path, st);
+        mSeen.emplace_back(std::string_view(name), e);
+        mChanged = true;
+        return e.date;
+    }
+
+    // Keeps the entry of a name the listing does not date (an item of another type in the
+    // same folder), so that listings of different types do not write the index in turn.
+    void Keep(const std::string& name)
+    {
+        const uint8_t* p = Find(name);
+        if (!p) return;
+        Entry e;
+        e.size = int64_t(GetLE(p, 8));
+        e.modified = int64_t(GetLE(p + 8, 8));
+        e.coverSize = int64_t(GetLE(p + 16, 8));
+        e.coverModified = int64_t(GetLE(p + 24, 8));
+        e.date = int64_t(GetLE(p + 32, 8));
+        mSeen.emplace_back(std::string_view(name), e);
+    }
+
+    // Writes the index again when it does not hold exactly the items seen with their dates.
+    void Save()
+    {
+        if (!mChanged && mSeen.size() == mEntries.size()) return;
+        if (mSeen.empty() && mEntries.empty()) return;
+        if (!mUsable) {
+            // A ".thumbs" that is anything but a folder (a link included) is left alone.
+            struct stat st;
+            if (lstat(mFolder.c_str(), &st) == 0 || mkdir(mFolder.c_str(), 0777) != 0) return;
+        }
+        std::sort(mSeen.begin(), mSeen.end(),
+                  [](const std::pair<std::string_view, Entry>& a,
+                     const std::pair<std::string_view, Entry>& b) { return a.first < b.first; });
+        std::string out = "GDIX";
+        PutLE(out, kDateIndexVersion, 4);
+        size_t countAt = out.size();
+        PutLE(out, 0, 4);
+        uint32_t count = 0;
+        for (size_t i = 0; i < mSeen.size(); ++i) {
+            const std::string_view name = mSeen[i].first;
+            if (name.empty() || name.size() > 0xFFFF || (i > 0 && name == mSeen[i - 1].first))
+                continue;
+            const Entry& e = mSeen[i].second;
+            PutLE(out, name.size(), 2);
+            out.append(name.data(), name.size());
+            for (int64_t v : {e.size, e.modified, e.coverSize, e.coverModified, e.date})
+                PutLE(out, uint64_t(v), 8);
+            ++count;
+        }
+        for (int i = 0; i < 4; ++i) out[countAt + i] = char(uint8_t(count >> (8 * i)));
+        PutLE(out, IndexChecksum(reinterpret_cast<const uint8_t*>(out.data()), out.size()), 8);
+        if (out.size() > kDateIndexMaxBytes) return;
+        WriteReplacing(out);
+    }
+
+private:
+    void Load()
+    {
+        const std::string path = mFolder + kDateIndexName;
+        int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+        if (fd < 0) {
+            if (errno != ENOENT) Damaged("cannot be opened");
+            return;
+        }
+        struct stat st;
+        bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= 0 &&
+                  uint64_t(st.st_size) <= kDateIndexMaxBytes;
+        if (ok) {
+            mSize = size_t(st.st_size);
+            mData.reset(new (std::nothrow) uint8_t[mSize + 1]);   // not cleared: all read over
+            size_t got = 0;
+            while (mData && got < mSize) {
+                ssize_t n = read(fd, mData.get() + got, mSize - got);
+                if (n <= 0) break;
+                got += size_t(n);
+            }
+            ok = mData && got == mSize;
+        }
+        close(fd);
+        const char* why = ok ? Parse() : "cannot be read or is too large";
+        if (why) {
+            mEntries.clear();
+            mTable.clear();
+            mData.reset();
+            mSize = 0;
+            Damaged(why);
+        }
+    }
+
+    // Fills the entries from the bytes read; the fault, or null.
+    const char* Parse()
+    {
+        const uint8_t* data = mData.get();
+        const size_t size = mSize;
+        if (size < kDateIndexHeader + 8 || std::memcmp(data, "GDIX", 4) != 0)
+            return "not a date index";
+        if (GetLE(data + 4, 4) != kDateIndexVersion) return "of another version";
+        if (GetLE(data + size - 8, 8) != IndexChecksum(data, size - 8)) return "checksum mismatch";
+        const uint64_t count = GetLE(data + 8, 4);
+        const size_t end = size - 8;
+        if (count > (end - kDateIndexHeader) / (kDateIndexEntryFixed + 1)) return "count too large";
+        mEntries.reserve(size_t(count));
+        size_t at = kDateIndexHeader;
+        for (uint64_t i = 0; i < count; ++i) {
+            if (end - at < kDateIndexEntryFixed) return "entry cut short";
+            const size_t length = size_t(GetLE(data + at, 2));
+            if (length == 0 || end - at - kDateIndexEntryFixed < length) return "bad name length";
+            std::string_view name(reinterpret_cast<const char*>(data + at + 2), length);
+            if (name.find('/') != std::string_view::npos || name.find('\0') != std::string_view::npos)
+                return "bad name";
+            // Written in byte order of the names, each once: a lookup is a binary search.
+            if (!mEntries.empty() && !(mEntries.back().first < name)) return "names out of order";
+            mEntries.emplace_back(name, data + at + 2 + length);
+            at += kDateIndexEntryFixed + length;
+        }
+        if (at != end) return "trailing bytes";
+        BuildTable();
+        return nullptr;
+    }
+
+    void Damaged(const char* why)
+    {
+        std::fprintf(stderr, "[GalleryIO] ignoring the date index of \"%s\": %s\n", mFolder.c_str(),
+                     why);
+        mChanged = true;
+    }
+
+    // Writes a temporary file in the folder and renames it over the index.
+    void WriteReplacing(const std::string& bytes)
+    {
+        std::string temp = mFolder + kDateIndexName + ".XXXXXX";
+        int fd = mkstemp(&temp[0]);
+        if (fd < 0) return;
+        size_t done = 0;
+        while (done < bytes.size()) {
+            ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+            if (n <= 0) break;
+            done += size_t(n);
+        }
+        const bool ok = close(fd) == 0 && done == bytes.size() && RealFolder(mFolder);
+        if (!ok || rename(temp.c_str(), (mFolder + kDateIndexName).c_str()) != 0)
+            unlink(temp.c_str());
+    }
+
+    std::string mFolder;   // the ".thumbs/" folder
+    bool mUsable = false;
+    bool mChanged = false;
+    // FNV-1a: the names are short, and the library's hash costs more than the lookup.
+    static uint32_t Hash(std::string_view s)
+    {
+        uint32_t h = 2166136261u;
+        for (char c : s) h = (h ^ uint8_t(c)) * 16777619u;
+        return h;
+    }
+    // An open-addressed table of the entries' positions (plus one; 0 is empty), twice their
+    // number rounded up to a power of two: no allocation per name.
+    void BuildTable()
+    {
+        size_t size = 16;
+        while (size < 2 * mEntries.size()) size *= 2;
+        mTable.assign(size, 0);
+        for (size_t i = 0; i < mEntries.size(); ++i) {
+            size_t slot = Hash(mEntries[i].first) & (size - 1);
+            while (mTable[slot]) slot = (slot + 1) & (size - 1);
+            mTable[slot] = uint32_t(i + 1);
+        }
+    }
+    // The five values kept for the name, or null.
+    const uint8_t* Find(std::string_view name) const
+    {
+        if (mTable.empty()) return nullptr;
+        const size_t mask = mTable.size() - 1;
+        for (size_t slot = Hash(name) & mask; mTable[slot]; slot = (slot + 1) & mask) {
+            const auto& e = mEntries[mTable[slot] - 1];
+            if (e.first == name) return e.second;
+        }
+        return nullptr;
+    }
+
+    std::unique_ptr<uint8_t[]> mData;   // the file as read
+    size_t mSize = 0;
+    std::vector<std::pair<std::string_view, const uint8_t*>> mEntries;   // by name -> values
+    std::vector<uint32_t> mTable;
+    // The names listed (views of the caller's names, which outlive the index) with their values.
+    std::vector<std::pair<std::string_view, Entry>> mSeen;
+};
+
 // ---- listing --------------------------------------------------------------------------------
 struct Item {
     std::string name;
     int64_t date;
 };
-
-bool NewestFirst(const Item& a, const Item& b)
-{
-    if (a.date != b.date) return a.date > b.date;
-    return a.name < b.name;
-}
 
 // Compares names with their digit runs taken as numbers: Page2 before Page10.
 bool PageOrder(const Item& a, const Item& b)
@@ -418,20 +712,30 @@ void ScanFolder(const std::string& folder, bool (*accept)(const std::string&),
     if (base.empty()) return;
     DIR* d = opendir(folder.c_str());
     if (!d) return;
+    DateIndex index(folder);
     std::vector<std::string> names;
+    names.reserve(index.Size() + 64);
     while (struct dirent* e = readdir(d))
         if (e->d_name[0] != '.') names.push_back(e->d_name);
     closedir(d);
-    for (const std::string& name : names) {
-        std::string path = folder + name;
+    // No reallocation below: the index keeps views of the names moved into the items.
+    files.reserve(files.size() + names.size());
+    std::string path = folder;
+    for (std::string& name : names) {
+        path.resize(folder.size());
+        path += name;
         struct stat st;
         if (!InsideEntry(base, path, st)) continue;
         if (S_ISDIR(st.st_mode)) {
             if (subFolders) subFolders->push_back(name);
         } else if (accept(name)) {
-            files.push_back(Item{name, ItemDate(path, st)});
+            files.push_back(Item{std::move(name), 0});
+            files.back().date = index.Date(path, files.back().name, st);
+        } else {
+            index.Keep(name);
         }
     }
+    index.Save();
 }
 
 bool AcceptPhoto(const std::string& name) { return IsPictureName(name); }
@@ -767,27 +1071,6 @@ Glib::ustring FittedPicture(const Glib::ustring& item, char kind, int boxWidth, 
                   cache, signature, what, path, why);
 }
 
-// Bytes of the regular files below a folder (links are not followed).
-uint64_t FolderBytes(const std::string& folder, int depth)
-{
-    if (depth > 16) return 0;
-    DIR* d = opendir(folder.c_str());
-    if (!d) return 0;
-    uint64_t total = 0;
-    std::vector<std::string> subFolders;
-    while (struct dirent* e = readdir(d)) {
-        if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
-        std::string path = folder + e->d_name;
-        struct stat st;
-        if (lstat(path.c_str(), &st) != 0) continue;
-        if (S_ISREG(st.st_mode)) total += uint64_t(st.st_size);
-        else if (S_ISDIR(st.st_mode)) subFolders.push_back(path + "/");
-    }
-    closedir(d);
-    for (const std::string& sub : subFolders) total += FolderBytes(sub, depth + 1);
-    return total;
-}
-
 // Deletes a picture kept for an item; one that is a link loses the link, never its target.
 bool RemoveIfPresent(const std::string& path)
 {
@@ -845,24 +1128,47 @@ std::vector<Glib::ustring> CGalleryIO::GetAll(tContentType type, const Glib::ust
         dir = CSystemData::Instance()->GetLocalDataPath(-2, sub).raw();
     }
     dir = WithSlash(dir);
-    if (type == kContentTypeStoryBook) return ListStoryBooks(dir);
+    if (type == kContentTypeStoryBook) {
+        host::gallery_idle::NoteListing(type, folder.raw());
+        return ListStoryBooks(dir);
+    }
 
     bool (*accept)(const std::string&) = nullptr;
     if (type == kContentTypePhoto || type == kContentTypeArt) accept = AcceptPhoto;
     else if (type == kContentTypeVideo) accept = AcceptVideo;
     else return {};
+    host::gallery_idle::NoteListing(type, folder.raw());
     std::vector<Item> items;
     ScanFolder(dir, accept, items, nullptr);
-    std::sort(items.begin(), items.end(), NewestFirst);
+    // Newest first, then by name (byte order), sorted by date and position: moving the items'
+    // names costs more than comparing them, and names are compared only between equal dates.
+    struct Key {
+        int64_t date;
+        uint32_t at;
+    };
+    std::vector<Key> order(items.size());
+    for (size_t i = 0; i < items.size(); ++i) order[i] = Key{items[i].date, uint32_t(i)};
+    std::sort(order.begin(), order.end(), [&items](const Key& a, const Key& b) {
+        if (a.date != b.date) return a.date > b.date;
+        return items[a.at].name < items[b.at].name;
+    });
     std::vector<Glib::ustring> list;
     list.reserve(items.size());
-    for (const Item& i : items) list.push_back(dir + i.name);
+    for (const Key& k : order) {
+        const std::string& name = items[k.at].name;
+        std::string full;
+        full.reserve(dir.size() + name.size());
+        full += dir;
+        full += name;
+        list.emplace_back(std::move(full));
+    }
     return list;
 }
 
 Glib::ustring CGalleryIO::GetThumbnail(const Glib::ustring& item)
 {
     const std::string path = item.raw();
+    host::gallery_idle::NoteThumbnailRequest(path);
     if (!IsRegularFile(path) || !IsMediaName(NameOf(path))) return Glib::ustring();
     const int size = ThumbnailSize();
     const std::string cache = CachePath(path, 't', size, size);
@@ -908,6 +1214,7 @@ bool CGalleryIO::RemoveFile(const Glib::ustring& item)
                      std::strerror(errno));
         return false;
     }
+    host::gallery_idle::NoteRemoved(path);
     RemoveCached(path);
     RemoveIfPresent(StoreCompanion(path, "_thumb", "Thumb"));
     if (IsVideoName(NameOf(path)))
@@ -923,15 +1230,37 @@ float CGalleryIO::GetSpaceConsumed()
         std::string real = RealPath(system->GetLocalDataPath(player, "").raw());
         if (!real.empty()) folders.insert(WithSlash(real));
     }
-    uint64_t bytes = 0;
+    std::vector<std::string> roots;
     for (const std::string& f : folders) {
         // A folder that lies inside another one on the list is counted with it.
         bool nested = false;
         for (const std::string& g : folders)
             if (g != f && f.compare(0, g.size(), g) == 0) nested = true;
-        if (!nested) bytes += FolderBytes(f, 0);
+        if (!nested) roots.push_back(f);
     }
+    // Kept by the host as the folders change (MediaSpace.h), not walked at each call.
+    const uint64_t bytes = host::MediaBytes(roots);
     const uint64_t storage = host::Settings().storageBytes;
     if (storage == 0) return bytes ? 1.0f : 0.0f;
     return float(double(bytes) / double(storage));
+}
+
+// For the idle work: the same checks as the requests make before they decode anything.
+bool host::GalleryPictureToMake(const std::string& item, char kind)
+{
+    if (!IsRegularFile(item) || !IsMediaName(NameOf(item))) return false;
+    if (kind == 'c' && !IsVideoName(NameOf(item))) return false;
+    // A ".thumbs" that is not a folder of its own (a link, a file) is never written.
+    struct stat st;
+    const std::string folder = DirOf(item) + kCacheFolder;
+    if (lstat(folder.substr(0, folder.size() - 1).c_str(), &st) == 0 && !S_ISDIR(st.st_mode))
+        return false;
+    const int size = ThumbnailSize();
+    const std::string cache =
+        kind == 't'   ? CachePath(item, 't', size, size)
+        : kind == 'p' ? CachePath(item, 'p', CGalleryIO::kPreviewMaxWidth, CGalleryIO::kPreviewMaxHeight)
+                      : CachePath(item, 'c', CGalleryIO::kCoverMaxWidth, CGalleryIO::kCoverMaxHeight);
+    const std::vector<std::string> sources = SourcesOf(item);
+    if (CacheFresh(cache, sources)) return false;
+    return !Failed().Known(cache, SourceSignature(sources));
 }

@@ -120,4 +120,14 @@ typedef void (*Finisher)(const std::string& outputDir);
 void AddFinisher(Finisher finisher);
 void FinishOutputs();
 
+// ---- idle work -----------------------------------------------------------------------------
+// What the host services do between frames, outside the plug-in's Update, as the device's own
+// services do in the background: the gallery service makes pictures ahead (GalleryIO.h), one
+// every kGalleryIdleStepMs of the clock given, the time not spent carried over to the next
+// call. Runs on a host thread of its own and returns when that work is done, so it never runs
+// while the caller does. devsim calls it after every frame (unless --no-idle-work).
+const uint32_t kGalleryIdleStepMs = 50;
+void RunIdleWork(uint32_t nowMs);
+void ResetIdleWork();   // forgets the listing, the requests and the time saved up (tests)
+
 } // namespace host

@@ -40,6 +40,15 @@
 // The companion folders ("Thumb", "Cover", ".thumbs") are used only where they are folders
 // inside the item's folder: one that is a link to another folder is never read, written or
 // emptied. A companion that is itself a link loses the link when the item is removed.
+// Made ahead: between the plug-in's frames the host's media indexer makes the thumbnails, then
+// the previews (covers for videos), of the items listed last, from the items whose thumbnails
+// were asked for last outward, one picture per 50 ms of the clock (host::kGalleryIdleStepMs,
+// HostControl.h; the unspent time carried over), on a thread of the host while the plug-in's
+// thread waits. A picture not yet made when it is asked for is made at once.
+// The dates of a folder's items are kept in its ".thumbs/dates.index", each with the item's size
+// and modification time (and those of a video's stored cover), so a listing opens only the
+// items that changed; a damaged index is ignored and written again, a linked ".thumbs" is
+// neither read nor written.
 // Previews and covers are full-screen pictures; the gallery's 2 MiB pool holds three pages of
 // thumbnails, three previews in two scaled copies each, or three covers at once.
 #pragma once
@@ -87,6 +96,8 @@ public:
 
     // The fraction of the device's media storage in use: the bytes of every file under the
     // shared and unshared media folders over the device's storage size (device.json
-    // "storageBytes"). Never NaN; above 1 when the files exceed the size.
+    // "storageBytes"). Never NaN; above 1 when the files exceed the size. The host keeps the
+    // total as the folders change (removals, pictures written, files added by anyone), so a
+    // call does not walk the folders and gives what a walk would.
     float GetSpaceConsumed();
 };
