@@ -130,8 +130,10 @@ unsigned ChooseJpegScale(uint32_t width, uint32_t height, uint32_t minWidth, uin
     return 8;
 }
 
+// Decodes the file at path, or with data set the size bytes at data (path then only names it).
 bool DecodeJpeg(const std::string& path, uint32_t minWidth, uint32_t minHeight, bool headerOnly,
-                uint32_t& width, uint32_t& height, RgbPicture* out, std::string* error)
+                uint32_t& width, uint32_t& height, RgbPicture* out, std::string* error,
+                const uint8_t* data = nullptr, size_t size = 0)
 {
     jpeg_decompress_struct info;
     std::memset(&info, 0, sizeof info);
@@ -143,23 +145,26 @@ bool DecodeJpeg(const std::string& path, uint32_t minWidth, uint32_t minHeight, 
     job.encodedSize = 0;
 
     std::string why;   // declared before setjmp: nothing with a destructor may start after it
-    job.file = std::fopen(path.c_str(), "rb");
-    if (!job.file) {
-        SetError(error, std::string("cannot open the file: ") + std::strerror(errno));
-        return false;
+    if (!data) {
+        job.file = std::fopen(path.c_str(), "rb");
+        if (!job.file) {
+            SetError(error, std::string("cannot open the file: ") + std::strerror(errno));
+            return false;
+        }
     }
     info.err = jpeg_std_error(&job.manager);
     job.manager.error_exit = JpegFail;
     job.manager.emit_message = JpegMessage;
     if (setjmp(job.jump)) {
         jpeg_destroy_decompress(&info);
-        std::fclose(job.file);
+        if (job.file) std::fclose(job.file);
         std::free(job.pixels);
         SetError(error, std::string("not a valid JPEG picture: ") + job.message);
         return false;
     }
     jpeg_create_decompress(&info);
-    jpeg_stdio_src(&info, job.file);
+    if (data) jpeg_mem_src(&info, data, static_cast<unsigned long>(size));
+    else jpeg_stdio_src(&info, job.file);
     jpeg_read_header(&info, TRUE);
 
     bool ok = SizeAllowed(info.image_width, info.image_height, &why);
@@ -197,7 +202,7 @@ bool DecodeJpeg(const std::string& path, uint32_t minWidth, uint32_t minHeight, 
         }
     }
     jpeg_destroy_decompress(&info);
-    std::fclose(job.file);
+    if (job.file) std::fclose(job.file);
     if (!ok) {
         std::free(job.pixels);
         SetError(error, why);
@@ -365,6 +370,60 @@ uint8_t ToByte(float v)
     return static_cast<uint8_t>(i < 0 ? 0 : i > 255 ? 255 : i);
 }
 
+// ---- the integer resampler ------------------------------------------------------------------
+// The float resampler's weights in fixed point with kWeightBits fractional bits. The integer
+// sums differ from the float ones by less than a bound worked out below; only a sum whose
+// rounding that bound leaves open is computed again in float, so both give the same bytes.
+const int kWeightBits = 24;
+
+void FixedWeights(const std::vector<Tap>& taps, std::vector<uint32_t>& fixed)
+{
+    fixed.resize(taps.size());
+    for (size_t t = 0; t < taps.size(); ++t)
+        fixed[t] = uint32_t(std::lround(double(taps[t].weight) * double(1u << kWeightBits)));
+}
+
+uint64_t MostTaps(const std::vector<uint32_t>& first)
+{
+    uint64_t most = 0;
+    for (size_t i = 0; i + 1 < first.size(); ++i) most = std::max<uint64_t>(most, first[i + 1] - first[i]);
+    return most;
+}
+
+// How far, in units of 2^-48, the integer sum may lie from the float resampler's value, for at
+// most n horizontal and m vertical taps (samples up to 255, weights summing to 1 within float
+// rounding):
+// - the fixed-point weights are off by at most 2^-25 each: 255 (n + m) 2^-25 plus the product
+//   of both errors, 255 n m 2^-50;
+// - the float sums (n products and additions, then m) are off by at most about
+//   255 (n + m + 2) 2^-24; 300 instead of 255 covers the higher-order terms;
+// - the float rounding's own v + 0.5f adds at most 256 x 2^-24.
+// The whole is doubled for safety; it costs only a few more float recomputations.
+uint64_t RoundingMargin(uint64_t n, uint64_t m)
+{
+    const uint64_t fixedError = 256 * (n + m) * (uint64_t(1) << 23) + 64 * n * m;
+    const uint64_t floatError = 300 * (n + m + 2) * (uint64_t(1) << 24);
+    return 2 * (fixedError + floatError) + (uint64_t(1) << 33);
+}
+
+// One output value (column i, row j, channel c) with exactly the float resampler's operations
+// in its order: each row's horizontal sum as a float, then the weighted sum of the rows.
+uint8_t FloatValue(const RgbPicture& src, const std::vector<uint32_t>& colFirst,
+                   const std::vector<Tap>& colTaps, const std::vector<uint32_t>& rowFirst,
+                   const std::vector<Tap>& rowTaps, uint32_t i, uint32_t j, unsigned c)
+{
+    const size_t srcPitch = size_t(src.Width()) * 3;
+    float acc = 0;
+    for (uint32_t t = rowFirst[j]; t < rowFirst[j + 1]; ++t) {
+        const uint8_t* line = src.Pixels() + srcPitch * rowTaps[t].index;
+        float sum = 0;
+        for (uint32_t k = colFirst[i]; k < colFirst[i + 1]; ++k)
+            sum += line[size_t(colTaps[k].index) * 3 + c] * colTaps[k].weight;
+        acc += sum * rowTaps[t].weight;
+    }
+    return ToByte(acc);
+}
+
 } // namespace
 
 PictureKind SniffPicture(const std::string& path)
@@ -415,7 +474,7 @@ bool DecodePicture(const std::string& path, uint32_t minWidth, uint32_t minHeigh
     }
 }
 
-bool ResamplePicture(const RgbPicture& src, double x, double y, double w, double h,
+bool ResamplePictureFloat(const RgbPicture& src, double x, double y, double w, double h,
                      uint32_t dstWidth, uint32_t dstHeight, RgbPicture& out)
 {
     if (src.Empty() || dstWidth == 0 || dstHeight == 0 || w <= 0 || h <= 0) return false;
@@ -462,16 +521,91 @@ bool ResamplePicture(const RgbPicture& src, double x, double y, double w, double
     return true;
 }
 
-bool CropToFill(const RgbPicture& src, uint32_t width, uint32_t height, RgbPicture& out)
+bool ResamplePicture(const RgbPicture& src, double x, double y, double w, double h,
+                     uint32_t dstWidth, uint32_t dstHeight, RgbPicture& out)
+{
+    if (src.Empty() || dstWidth == 0 || dstHeight == 0 || w <= 0 || h <= 0) return false;
+    std::vector<uint32_t> colFirst, rowFirst;
+    std::vector<Tap> colTaps, rowTaps;
+    BuildTaps(x, w, src.Width(), dstWidth, colFirst, colTaps);
+    BuildTaps(y, h, src.Height(), dstHeight, rowFirst, rowTaps);
+    std::vector<uint32_t> colWeights, rowWeights;
+    FixedWeights(colTaps, colWeights);
+    FixedWeights(rowTaps, rowWeights);
+
+    uint32_t rowLo = src.Height(), rowHi = 0;
+    for (const Tap& t : rowTaps) {
+        rowLo = std::min(rowLo, t.index);
+        rowHi = std::max(rowHi, t.index);
+    }
+    // With very many taps the bound leaves so many sums open that the float pass is cheaper.
+    const uint64_t n = MostTaps(colFirst), m = MostTaps(rowFirst), margin = RoundingMargin(n, m);
+    const uint64_t one = uint64_t(1) << (2 * kWeightBits), half = one >> 1;
+    if (2.0 * double(margin) / double(one) * double(n * m) > double(n + m))
+        return ResamplePictureFloat(src, x, y, w, h, dstWidth, dstHeight, out);
+
+    // Horizontal pass in 32 bits: 255 x (2^24 + 1.5 taps), the most a sum of rounded weights
+    // reaches, stays below 2^32 for up to 40000 taps (a side is at most 16384 pixels).
+    const uint32_t rows = rowHi - rowLo + 1;
+    const size_t midPitch = size_t(dstWidth) * 3;
+    std::vector<uint32_t> mid(size_t(rows) * midPitch);
+    const size_t srcPitch = size_t(src.Width()) * 3;
+    for (uint32_t r = 0; r < rows; ++r) {
+        const uint8_t* line = src.Pixels() + srcPitch * (rowLo + r);
+        uint32_t* dst = &mid[size_t(r) * midPitch];
+        for (uint32_t i = 0; i < dstWidth; ++i) {
+            uint32_t a0 = 0, a1 = 0, a2 = 0;
+            for (uint32_t t = colFirst[i]; t < colFirst[i + 1]; ++t) {
+                const uint8_t* p = line + size_t(colTaps[t].index) * 3;
+                const uint32_t wt = colWeights[t];
+                a0 += p[0] * wt;
+                a1 += p[1] * wt;
+                a2 += p[2] * wt;
+            }
+            dst[i * 3] = a0;
+            dst[i * 3 + 1] = a1;
+            dst[i * 3 + 2] = a2;
+        }
+    }
+    // Vertical pass in 64 bits, 48 fractional bits. A sum that lies within the margin of a
+    // rounding boundary is taken again with the float resampler's own operations.
+    if (!out.Allocate(dstWidth, dstHeight)) return false;
+    std::vector<uint64_t> acc(midPitch);
+    for (uint32_t j = 0; j < dstHeight; ++j) {
+        std::fill(acc.begin(), acc.end(), 0);
+        for (uint32_t t = rowFirst[j]; t < rowFirst[j + 1]; ++t) {
+            const uint32_t* m = &mid[size_t(rowTaps[t].index - rowLo) * midPitch];
+            const uint64_t wt = rowWeights[t];
+            for (size_t i = 0; i < midPitch; ++i) acc[i] += m[i] * wt;
+        }
+        uint8_t* dst = out.Pixels() + size_t(j) * midPitch;
+        for (size_t i = 0; i < midPitch; ++i) {
+            const uint64_t v = acc[i] + half;
+            const uint64_t frac = v & (one - 1);
+            if (frac < margin || frac > one - margin) {
+                dst[i] = FloatValue(src, colFirst, colTaps, rowFirst, rowTaps, uint32_t(i / 3),
+                                    j, unsigned(i % 3));
+            } else {
+                const uint64_t byte = v >> (2 * kWeightBits);
+                dst[i] = uint8_t(byte > 255 ? 255 : byte);
+            }
+        }
+    }
+    return true;
+}
+
+bool CropToFill(const RgbPicture& src, uint32_t width, uint32_t height, RgbPicture& out,
+                Resampler resample)
 {
     if (src.Empty() || width == 0 || height == 0) return false;
     double scale = std::max(double(width) / src.Width(), double(height) / src.Height());
     double cw = width / scale, ch = height / scale;
-    return ResamplePicture(src, (src.Width() - cw) / 2, (src.Height() - ch) / 2, cw, ch, width,
-                           height, out);
+    return resample(src, (src.Width() - cw) / 2, (src.Height() - ch) / 2, cw, ch, width, height,
+                    out);
 }
 
-bool FitInside(const RgbPicture& src, uint32_t maxWidth, uint32_t maxHeight, RgbPicture& out)
+bool FitInside(const RgbPicture& src, uint32_t maxWidth, uint32_t maxHeight, RgbPicture& out,
+               Resampler resample)
 {
     if (src.Empty() || maxWidth == 0 || maxHeight == 0) return false;
     if (src.Width() <= maxWidth && src.Height() <= maxHeight) {
@@ -484,7 +618,7 @@ bool FitInside(const RgbPicture& src, uint32_t maxWidth, uint32_t maxHeight, Rgb
     uint32_t h = uint32_t(std::lround(src.Height() * scale));
     w = std::min(std::max(w, 1u), maxWidth);
     h = std::min(std::max(h, 1u), maxHeight);
-    return ResamplePicture(src, 0, 0, src.Width(), src.Height(), w, h, out);
+    return resample(src, 0, 0, src.Width(), src.Height(), w, h, out);
 }
 
 bool WriteJpeg(const std::string& path, const RgbPicture& picture, int quality,

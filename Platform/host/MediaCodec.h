@@ -59,17 +59,27 @@ bool DecodePicture(const std::string& path, uint32_t minWidth, uint32_t minHeigh
                    RgbPicture& out, std::string* error);
 
 // Area-averaging resample of the rectangle (x, y, w, h) of src (in source pixels, fractions
-// allowed) to a new picture of dstWidth x dstHeight.
+// allowed) to a new picture of dstWidth x dstHeight. Sums in fixed point; gives exactly the
+// bytes of ResamplePictureFloat.
 bool ResamplePicture(const RgbPicture& src, double x, double y, double w, double h,
                      uint32_t dstWidth, uint32_t dstHeight, RgbPicture& out);
+// The same resample with float weights and sums: the reference the thumbnails were first
+// made with, and the fallback of the fixed-point one.
+bool ResamplePictureFloat(const RgbPicture& src, double x, double y, double w, double h,
+                          uint32_t dstWidth, uint32_t dstHeight, RgbPicture& out);
+
+using Resampler = bool (*)(const RgbPicture&, double, double, double, double, uint32_t, uint32_t,
+                           RgbPicture&);
 
 // Scales the picture so that it fills width x height and cuts off what stands out on either
 // side (keeping the centre), as thumbnails are shown.
-bool CropToFill(const RgbPicture& src, uint32_t width, uint32_t height, RgbPicture& out);
+bool CropToFill(const RgbPicture& src, uint32_t width, uint32_t height, RgbPicture& out,
+                Resampler resample = ResamplePicture);
 
 // Scales the picture down to fit inside maxWidth x maxHeight keeping its aspect ratio; a
 // picture that already fits is copied unchanged (pictures are never enlarged).
-bool FitInside(const RgbPicture& src, uint32_t maxWidth, uint32_t maxHeight, RgbPicture& out);
+bool FitInside(const RgbPicture& src, uint32_t maxWidth, uint32_t maxHeight, RgbPicture& out,
+               Resampler resample = ResamplePicture);
 
 // Writes the picture as a baseline JPEG. The file is written under a temporary name in the
 // same folder and renamed into place, so a reader sees either no file or a complete one.
