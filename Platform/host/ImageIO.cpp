@@ -424,6 +424,60 @@ uint8_t FloatValue(const RgbPicture& src, const std::vector<uint32_t>& colFirst,
     return ToByte(acc);
 }
 
+// ---- raw pictures ---------------------------------------------------------------------------
+// The header is outside data: the sizes it gives must fit the limits and match the file's
+// length exactly before anything is allocated or read.
+bool ReadRaw(const std::string& path, bool headerOnly, uint32_t& width, uint32_t& height,
+             RgbPicture* out, std::string* error)
+{
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        SetError(error, std::string("cannot open the file: ") + std::strerror(errno));
+        return false;
+    }
+    auto readAll = [fd](uint8_t* to, size_t size) {
+        for (size_t done = 0; done < size;) {
+            ssize_t n = read(fd, to + done, size - done);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) return false;
+            done += size_t(n);
+        }
+        return true;
+    };
+    uint8_t header[kRawHeaderBytes];
+    struct stat st;
+    std::string why;
+    if (fstat(fd, &st) != 0 || !readAll(header, sizeof header) ||
+        std::memcmp(header, kRawMagic, sizeof kRawMagic) != 0) {
+        why = "a damaged raw picture: its header is cut short";
+    } else {
+        uint32_t w = 0, h = 0;
+        for (int k = 3; k >= 0; --k) {
+            w = (w << 8) | header[8 + k];
+            h = (h << 8) | header[12 + k];
+        }
+        const uint64_t expected = kRawHeaderBytes + uint64_t(w) * h * 3;
+        if (!SizeAllowed(w, h, &why)) {
+            why = "a damaged raw picture: " + why;
+        } else if (uint64_t(st.st_size) != expected) {
+            why = "a damaged raw picture: the file holds " + std::to_string(st.st_size) +
+                  " bytes, its header (" + std::to_string(w) + " x " + std::to_string(h) +
+                  ") asks for " + std::to_string(expected);
+        } else if (!headerOnly) {
+            RgbPicture picture;
+            if (!picture.Allocate(w, h)) why = "out of memory";
+            else if (!readAll(picture.Pixels(), size_t(w) * h * 3))
+                why = "a damaged raw picture: its pixels are cut short";
+            else *out = static_cast<RgbPicture&&>(picture);
+        }
+        width = w;
+        height = h;
+    }
+    close(fd);
+    if (!why.empty()) SetError(error, why);
+    return why.empty();
+}
+
 } // namespace
 
 PictureKind SniffPicture(const std::string& path)
@@ -436,6 +490,7 @@ PictureKind SniffPicture(const std::string& path)
     if (n >= 3 && head[0] == 0xFF && head[1] == 0xD8 && head[2] == 0xFF) return kPictureJpeg;
     static const unsigned char pngMagic[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     if (n == 8 && std::memcmp(head, pngMagic, 8) == 0) return kPicturePng;
+    if (n == 8 && std::memcmp(head, kRawMagic, 8) == 0) return kPictureRaw;
     return kPictureUnknown;
 }
 
@@ -447,10 +502,12 @@ bool ReadPictureSize(const std::string& path, uint32_t& width, uint32_t& height,
         return DecodeJpeg(path, 0, 0, true, width, height, nullptr, error);
     case kPicturePng:
         return DecodePng(path, true, width, height, nullptr, error);
+    case kPictureRaw:
+        return ReadRaw(path, true, width, height, nullptr, error);
     default: {
         struct stat st;
         SetError(error, stat(path.c_str(), &st) != 0 ? "the file does not exist"
-                                                     : "not a JPEG or PNG picture");
+                                                     : "not a JPEG, PNG or raw picture");
         return false;
     }
     }
@@ -465,10 +522,12 @@ bool DecodePicture(const std::string& path, uint32_t minWidth, uint32_t minHeigh
         return DecodeJpeg(path, minWidth, minHeight, false, w, h, &out, error);
     case kPicturePng:
         return DecodePng(path, false, w, h, &out, error);
+    case kPictureRaw:
+        return ReadRaw(path, false, w, h, &out, error);
     default: {
         struct stat st;
         SetError(error, stat(path.c_str(), &st) != 0 ? "the file does not exist"
-                                                     : "not a JPEG or PNG picture");
+                                                     : "not a JPEG, PNG or raw picture");
         return false;
     }
     }
@@ -621,8 +680,11 @@ bool FitInside(const RgbPicture& src, uint32_t maxWidth, uint32_t maxHeight, Rgb
     return resample(src, 0, 0, src.Width(), src.Height(), w, h, out);
 }
 
-bool WriteJpeg(const std::string& path, const RgbPicture& picture, int quality,
-               std::string* error)
+namespace {
+
+// Encodes the picture as a baseline JPEG into a malloc block (*data, *size).
+bool EncodeJpeg(const RgbPicture& picture, int quality, unsigned char** data, unsigned long* size,
+                std::string* error)
 {
     if (picture.Empty()) {
         SetError(error, "nothing to write");
@@ -660,8 +722,16 @@ bool WriteJpeg(const std::string& path, const RgbPicture& picture, int quality,
     }
     jpeg_finish_compress(&info);
     jpeg_destroy_compress(&info);
+    *data = job.encoded;
+    *size = job.encodedSize;
+    return true;
+}
 
-    // Write beside the target under a hidden temporary name, then rename into place.
+// Writes the bytes beside the target under a hidden temporary name, then renames them into
+// place, so that a reader sees either no file or a complete one.
+bool WriteWhole(const std::string& path, const std::vector<const void*>& parts,
+                const std::vector<size_t>& sizes, std::string* error)
+{
     static std::atomic<unsigned> counter{0};
     size_t slash = path.find_last_of('/');
     std::string dir = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
@@ -672,19 +742,61 @@ bool WriteJpeg(const std::string& path, const RgbPicture& picture, int quality,
     int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0) {
         ok = true;
-        for (unsigned long done = 0; ok && done < job.encodedSize;) {
-            ssize_t n = write(fd, job.encoded + done, job.encodedSize - done);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) ok = false;
-            else done += static_cast<unsigned long>(n);
+        for (size_t k = 0; ok && k < parts.size(); ++k) {
+            const uint8_t* bytes = static_cast<const uint8_t*>(parts[k]);
+            for (size_t done = 0; ok && done < sizes[k];) {
+                ssize_t n = write(fd, bytes + done, sizes[k] - done);
+                if (n < 0 && errno == EINTR) continue;
+                if (n <= 0) ok = false;
+                else done += static_cast<size_t>(n);
+            }
         }
         ok = close(fd) == 0 && ok;
         ok = ok && rename(temp.c_str(), path.c_str()) == 0;
         if (!ok) unlink(temp.c_str());
     }
     if (!ok) SetError(error, std::string("cannot write ") + path + ": " + std::strerror(errno));
-    std::free(job.encoded);
     return ok;
+}
+
+} // namespace
+
+bool WriteJpeg(const std::string& path, const RgbPicture& picture, int quality,
+               std::string* error)
+{
+    unsigned char* data = nullptr;
+    unsigned long size = 0;
+    if (!EncodeJpeg(picture, quality, &data, &size, error)) return false;
+    bool ok = WriteWhole(path, {data}, {size_t(size)}, error);
+    std::free(data);
+    return ok;
+}
+
+bool JpegRoundTrip(const RgbPicture& picture, int quality, RgbPicture& out, std::string* error)
+{
+    unsigned char* data = nullptr;
+    unsigned long size = 0;
+    if (!EncodeJpeg(picture, quality, &data, &size, error)) return false;
+    uint32_t w = 0, h = 0;
+    bool ok = DecodeJpeg("", 0, 0, false, w, h, &out, error, data, size);
+    std::free(data);
+    return ok;
+}
+
+bool WriteRawPicture(const std::string& path, const RgbPicture& picture, std::string* error)
+{
+    if (picture.Empty()) {
+        SetError(error, "nothing to write");
+        return false;
+    }
+    uint8_t header[kRawHeaderBytes];
+    std::memcpy(header, kRawMagic, sizeof kRawMagic);
+    for (int k = 0; k < 4; ++k) {
+        header[8 + k] = uint8_t(picture.Width() >> (8 * k));
+        header[12 + k] = uint8_t(picture.Height() >> (8 * k));
+    }
+    return WriteWhole(path, {header, picture.Pixels()},
+                      {sizeof header, size_t(picture.Width()) * picture.Height() * 3}, error);
 }
 
 } // namespace host
