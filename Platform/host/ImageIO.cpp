@@ -806,9 +806,17 @@ CImageIO::~CImageIO() {}
 
 bool CImageIO::Load(const Glib::ustring& path, Tovrel::Ondra::tVideoSurf& surf)
 {
+    return Load(path, surf, 0, 0);
+}
+
+bool CImageIO::Load(const Glib::ustring& path, Tovrel::Ondra::tVideoSurf& surf, int minWidth,
+                    int minHeight)
+{
     host::RgbPicture picture;
     std::string error;
-    if (!host::DecodePicture(path.raw(), 0, 0, picture, &error)) {
+    const uint32_t needWidth = minWidth > 0 ? uint32_t(minWidth) : 0;
+    const uint32_t needHeight = minHeight > 0 ? uint32_t(minHeight) : 0;
+    if (!host::DecodePicture(path.raw(), needWidth, needHeight, picture, &error)) {
         std::fprintf(stderr, "[ImageIO] cannot load \"%s\": %s\n", path.c_str(), error.c_str());
         return false;
     }
