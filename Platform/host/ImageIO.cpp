@@ -592,61 +592,61 @@ bool ResamplePicture(const RgbPicture& src, double x, double y, double w, double
     FixedWeights(colTaps, colWeights);
     FixedWeights(rowTaps, rowWeights);
 
-    uint32_t rowLo = src.Height(), rowHi = 0;
-    for (const Tap& t : rowTaps) {
-        rowLo = std::min(rowLo, t.index);
-        rowHi = std::max(rowHi, t.index);
-    }
     // With very many taps the bound leaves so many sums open that the float pass is cheaper.
     const uint64_t n = MostTaps(colFirst), m = MostTaps(rowFirst), margin = RoundingMargin(n, m);
     const uint64_t one = uint64_t(1) << (2 * kWeightBits), half = one >> 1;
     if (2.0 * double(margin) / double(one) * double(n * m) > double(n + m))
         return ResamplePictureFloat(src, x, y, w, h, dstWidth, dstHeight, out);
 
-    // Horizontal pass in 32 bits: 255 x (2^24 + 1.5 taps), the most a sum of rounded weights
-    // reaches, stays below 2^32 for up to 40000 taps (a side is at most 16384 pixels).
-    const uint32_t rows = rowHi - rowLo + 1;
-    const size_t midPitch = size_t(dstWidth) * 3;
-    std::vector<uint32_t> mid(size_t(rows) * midPitch);
-    const size_t srcPitch = size_t(src.Width()) * 3;
-    for (uint32_t r = 0; r < rows; ++r) {
-        const uint8_t* line = src.Pixels() + srcPitch * (rowLo + r);
-        uint32_t* dst = &mid[size_t(r) * midPitch];
-        for (uint32_t i = 0; i < dstWidth; ++i) {
-            uint32_t a0 = 0, a1 = 0, a2 = 0;
-            for (uint32_t t = colFirst[i]; t < colFirst[i + 1]; ++t) {
-                const uint8_t* p = line + size_t(colTaps[t].index) * 3;
-                const uint32_t wt = colWeights[t];
-                a0 += p[0] * wt;
-                a1 += p[1] * wt;
-                a2 += p[2] * wt;
-            }
-            dst[i * 3] = a0;
-            dst[i * 3 + 1] = a1;
-            dst[i * 3 + 2] = a2;
-        }
+    // The integer sums are exact, so their order does not matter: first down the rows (long
+    // runs of bytes, which the compiler vectorises), then along them.
+    uint32_t colLo = src.Width(), colHi = 0;
+    for (const Tap& t : colTaps) {
+        colLo = std::min(colLo, t.index);
+        colHi = std::max(colHi, t.index);
     }
-    // Vertical pass in 64 bits, 48 fractional bits. A sum that lies within the margin of a
-    // rounding boundary is taken again with the float resampler's own operations.
+    const size_t span = size_t(colHi - colLo + 1) * 3;
+    std::vector<uint32_t> colOffsets(colTaps.size());
+    for (size_t t = 0; t < colTaps.size(); ++t) colOffsets[t] = (colTaps[t].index - colLo) * 3;
+    const size_t srcPitch = size_t(src.Width()) * 3;
     if (!out.Allocate(dstWidth, dstHeight)) return false;
-    std::vector<uint64_t> acc(midPitch);
+    std::vector<uint32_t> column(span);
     for (uint32_t j = 0; j < dstHeight; ++j) {
-        std::fill(acc.begin(), acc.end(), 0);
+        // 255 x (2^24 + 1.5 taps), the most a sum of rounded weights reaches, stays below 2^32
+        // for up to 40000 taps (a side is at most 16384 pixels).
+        uint32_t* __restrict acc = column.data();
+        std::fill(column.begin(), column.end(), 0u);
         for (uint32_t t = rowFirst[j]; t < rowFirst[j + 1]; ++t) {
-            const uint32_t* m = &mid[size_t(rowTaps[t].index - rowLo) * midPitch];
-            const uint64_t wt = rowWeights[t];
-            for (size_t i = 0; i < midPitch; ++i) acc[i] += m[i] * wt;
+            const uint8_t* __restrict line =
+                src.Pixels() + srcPitch * rowTaps[t].index + size_t(colLo) * 3;
+            const uint32_t wt = rowWeights[t];
+            // Blocks of a fixed length, which the compiler's cheapest vectorising takes.
+            size_t k = 0;
+            for (; k + 16 <= span; k += 16)
+                for (size_t q = 0; q < 16; ++q) acc[k + q] += line[k + q] * wt;
+            for (; k < span; ++k) acc[k] += line[k] * wt;
         }
-        uint8_t* dst = out.Pixels() + size_t(j) * midPitch;
-        for (size_t i = 0; i < midPitch; ++i) {
-            const uint64_t v = acc[i] + half;
-            const uint64_t frac = v & (one - 1);
-            if (frac < margin || frac > one - margin) {
-                dst[i] = FloatValue(src, colFirst, colTaps, rowFirst, rowTaps, uint32_t(i / 3),
-                                    j, unsigned(i % 3));
-            } else {
-                const uint64_t byte = v >> (2 * kWeightBits);
-                dst[i] = uint8_t(byte > 255 ? 255 : byte);
+        // Along the row in 64 bits, 48 fractional bits. A sum that lies within the margin of
+        // a rounding boundary is taken again with the float resampler's own operations.
+        uint8_t* dst = out.Pixels() + size_t(j) * dstWidth * 3;
+        for (uint32_t i = 0; i < dstWidth; ++i) {
+            uint64_t s0 = half, s1 = half, s2 = half;
+            for (uint32_t t = colFirst[i]; t < colFirst[i + 1]; ++t) {
+                const uint32_t* p = acc + colOffsets[t];
+                const uint64_t wt = colWeights[t];
+                s0 += p[0] * wt;
+                s1 += p[1] * wt;
+                s2 += p[2] * wt;
+            }
+            const uint64_t sums[3] = {s0, s1, s2};
+            for (unsigned c = 0; c < 3; ++c) {
+                // margin <= fraction <= one - margin, in one unsigned comparison.
+                if (((sums[c] - margin) & (one - 1)) <= one - 2 * margin) {
+                    const uint64_t byte = sums[c] >> (2 * kWeightBits);
+                    dst[i * 3 + c] = uint8_t(byte > 255 ? 255 : byte);
+                } else {
+                    dst[i * 3 + c] = FloatValue(src, colFirst, colTaps, rowFirst, rowTaps, i, j, c);
+                }
             }
         }
     }
