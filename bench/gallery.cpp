@@ -276,6 +276,19 @@ void BM_LoadOfCachedThumbnails(benchmark::State& state)
     state.counters["thumbnails"] = static_cast<double>(files.size());
 }
 
+// Names and loads the cached thumbnails of the items (a function of its own, so that callgrind
+// can count it alone: --toggle-collect='*LoadCachedThumbnails*').
+__attribute__((noinline)) void LoadCachedThumbnails(CGalleryIO& gallery, CImageIO& images,
+                                                    const std::vector<Glib::ustring>& items)
+{
+    for (const Glib::ustring& item : items) {
+        Tovrel::Ondra::tVideoSurf surf = {};
+        if (images.Load(gallery.GetThumbnail(item), surf))
+            benchmark::DoNotOptimize(surf.buffer[0]);
+        free(surf.buffer);
+    }
+}
+
 // What a page turn asks of the services when the thumbnails are cached: three pages of icons
 // (24 photos), each named by the gallery service and loaded by the image service, as the grid
 // does for every icon it draws.
@@ -293,12 +306,7 @@ void BM_LoadThreePagesOfCachedThumbnails(benchmark::State& state)
     for (const Glib::ustring& item : items)
         gallery.GetThumbnail(item);   // made once, outside the count
     for (auto _ : state)
-        for (const Glib::ustring& item : items) {
-            Tovrel::Ondra::tVideoSurf surf = {};
-            if (images.Load(gallery.GetThumbnail(item), surf))
-                benchmark::DoNotOptimize(surf.buffer[0]);
-            free(surf.buffer);
-        }
+        LoadCachedThumbnails(gallery, images, items);
 }
 
 // A grid frame after the entry animation (two seconds of frames): the drawing alone.

@@ -406,6 +406,19 @@ uint64_t RoundingMargin(uint64_t n, uint64_t m)
     return 2 * (fixedError + floatError) + (uint64_t(1) << 33);
 }
 
+// A sum (plus one half) of 2 x kWeightBits fractional bits whose rounding the margin leaves
+// decided: margin <= fraction <= one - margin, in one unsigned comparison.
+inline bool Decided(uint64_t sum, uint64_t margin)
+{
+    const uint64_t one = uint64_t(1) << (2 * kWeightBits);
+    return ((sum - margin) & (one - 1)) <= one - 2 * margin;
+}
+
+inline uint8_t ByteOf(uint64_t sum)
+{
+    return uint8_t(std::min<uint64_t>(sum >> (2 * kWeightBits), 255));
+}
+
 // One output value (column i, row j, channel c) with exactly the float resampler's operations
 // in its order: each row's horizontal sum as a float, then the weighted sum of the rows.
 uint8_t FloatValue(const RgbPicture& src, const std::vector<uint32_t>& colFirst,
@@ -611,20 +624,44 @@ bool ResamplePicture(const RgbPicture& src, double x, double y, double w, double
     const size_t srcPitch = size_t(src.Width()) * 3;
     if (!out.Allocate(dstWidth, dstHeight)) return false;
     std::vector<uint32_t> column(span);
+    std::vector<uint16_t> inner(span);
     for (uint32_t j = 0; j < dstHeight; ++j) {
         // 255 x (2^24 + 1.5 taps), the most a sum of rounded weights reaches, stays below 2^32
         // for up to 40000 taps (a side is at most 16384 pixels).
         uint32_t* __restrict acc = column.data();
-        std::fill(column.begin(), column.end(), 0u);
-        for (uint32_t t = rowFirst[j]; t < rowFirst[j + 1]; ++t) {
-            const uint8_t* __restrict line =
-                src.Pixels() + srcPitch * rowTaps[t].index + size_t(colLo) * 3;
-            const uint32_t wt = rowWeights[t];
-            // Blocks of a fixed length, which the compiler's cheapest vectorising takes.
-            size_t k = 0;
-            for (; k + 16 <= span; k += 16)
-                for (size_t q = 0; q < 16; ++q) acc[k + q] += line[k + q] * wt;
-            for (; k < span; ++k) acc[k] += line[k] * wt;
+        const uint32_t a = rowFirst[j], b = rowFirst[j + 1];
+        auto lineOf = [&](uint32_t t) {
+            return src.Pixels() + srcPitch * rowTaps[t].index + size_t(colLo) * 3;
+        };
+        // Mostly the rows are neighbours and the inner ones have the same weight: those are
+        // added first (16 bits hold 257 rows) and multiplied once.
+        bool even = b - a >= 3 && b - a - 2 <= 257;
+        for (uint32_t t = a + 1; even && t < b; ++t)
+            even = rowTaps[t].index == rowTaps[t - 1].index + 1 &&
+                   (t + 1 == b || rowWeights[t] == rowWeights[a + 1]);
+        if (even) {
+            uint16_t* __restrict sum = inner.data();
+            const uint8_t* __restrict line = lineOf(a + 1);
+            for (size_t k = 0; k < span; ++k) sum[k] = line[k];
+            for (uint32_t t = a + 2; t + 1 < b; ++t) {
+                line = lineOf(t);
+                for (size_t k = 0; k < span; ++k) sum[k] = uint16_t(sum[k] + line[k]);
+            }
+            const uint8_t* __restrict first = lineOf(a);
+            const uint8_t* __restrict last = lineOf(b - 1);
+            const uint32_t wa = rowWeights[a], wi = rowWeights[a + 1], wb = rowWeights[b - 1];
+            for (size_t k = 0; k < span; ++k) acc[k] = first[k] * wa + sum[k] * wi + last[k] * wb;
+        } else {
+            std::fill(column.begin(), column.end(), 0u);
+            for (uint32_t t = a; t < b; ++t) {
+                const uint8_t* __restrict line = lineOf(t);
+                const uint32_t wt = rowWeights[t];
+                // Blocks of a fixed length, which the compiler's cheapest vectorising takes.
+                size_t k = 0;
+                for (; k + 16 <= span; k += 16)
+                    for (size_t q = 0; q < 16; ++q) acc[k + q] += line[k + q] * wt;
+                for (; k < span; ++k) acc[k] += line[k] * wt;
+            }
         }
         // Along the row in 64 bits, 48 fractional bits. A sum that lies within the margin of
         // a rounding boundary is taken again with the float resampler's own operations.
@@ -638,15 +675,17 @@ bool ResamplePicture(const RgbPicture& src, double x, double y, double w, double
                 s1 += p[1] * wt;
                 s2 += p[2] * wt;
             }
-            const uint64_t sums[3] = {s0, s1, s2};
-            for (unsigned c = 0; c < 3; ++c) {
-                // margin <= fraction <= one - margin, in one unsigned comparison.
-                if (((sums[c] - margin) & (one - 1)) <= one - 2 * margin) {
-                    const uint64_t byte = sums[c] >> (2 * kWeightBits);
-                    dst[i * 3 + c] = uint8_t(byte > 255 ? 255 : byte);
-                } else {
-                    dst[i * 3 + c] = FloatValue(src, colFirst, colTaps, rowFirst, rowTaps, i, j, c);
-                }
+            uint8_t* d = dst + size_t(i) * 3;
+            if (Decided(s0, margin) && Decided(s1, margin) && Decided(s2, margin)) {
+                d[0] = ByteOf(s0);
+                d[1] = ByteOf(s1);
+                d[2] = ByteOf(s2);
+            } else {
+                const uint64_t sums[3] = {s0, s1, s2};
+                for (unsigned c = 0; c < 3; ++c)
+                    d[c] = Decided(sums[c], margin)
+                               ? ByteOf(sums[c])
+                               : FloatValue(src, colFirst, colTaps, rowFirst, rowTaps, i, j, c);
             }
         }
     }

@@ -104,7 +104,14 @@ unsigned char* PoolPicture(const Tovrel::Ondra::tVideoSurf& surf, int maxWidth, 
     unsigned char* pixels = (unsigned char*)MemPoolMalloc((unsigned long)w * h * 3, file, line);
     if (!pixels)
         return nullptr;
-    // Nearest source pixel of each target pixel (the picture itself when it fits).
+    // Nearest source pixel of each target pixel (the picture itself when it fits, row by row).
+    if (w == (int)surf.width && h == (int)surf.height) {
+        for (int y = 0; y < h; ++y)
+            memcpy(pixels + (size_t)y * w * 3, surf.buffer + (size_t)y * pitch, (size_t)w * 3);
+        width = w;
+        height = h;
+        return pixels;
+    }
     for (int y = 0; y < h; ++y) {
         const unsigned char* row = surf.buffer + (size_t)((uint64_t)y * surf.height / h) * pitch;
         unsigned char* out = pixels + (size_t)y * w * 3;
