@@ -1,5 +1,6 @@
 // The image service on the host: JPEG through libjpeg, PNG through libpng's simplified API,
-// plus the scaling and JPEG writing that the gallery service builds its thumbnails with.
+// raw pictures (the gallery service's thumbnail cache), plus the scaling and the JPEG and raw
+// writing that the gallery service builds its thumbnails with.
 #include "ImageIO.h"
 #include "MediaCodec.h"
 
@@ -386,7 +387,8 @@ void FixedWeights(const std::vector<Tap>& taps, std::vector<uint32_t>& fixed)
 uint64_t MostTaps(const std::vector<uint32_t>& first)
 {
     uint64_t most = 0;
-    for (size_t i = 0; i + 1 < first.size(); ++i) most = std::max<uint64_t>(most, first[i + 1] - first[i]);
+    for (size_t i = 0; i + 1 < first.size(); ++i)
+        most = std::max<uint64_t>(most, first[i + 1] - first[i]);
     return most;
 }
 
