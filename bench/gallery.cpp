@@ -2,8 +2,8 @@
 // - from Enter to the first drawn grid page with 200 photos of 2 to 5 megapixels, without and
 //   with cached thumbnails, against decoding the shown photos with libjpeg alone at the DCT
 //   scale that yields the icon size (the floor for cold thumbnails);
-// - the same with cached thumbnails (the warm page), against libjpeg decoding the cached
-//   thumbnails the page shows (the warm floor);
+// - the same with cached thumbnails (the warm page), against the image service loading the
+//   cached thumbnails the page shows (the warm floor; they are kept as raw pictures);
 // - a steady grid frame (after the entry animation: the scene stack rendered into the menu
 //   layer and the renderer's copy onto the display plane) and a frame of a page drag (input,
 //   scene and drawing), against the floor every frame pays: the layer's clear and the copy.
@@ -16,7 +16,9 @@
 #include "Canvas/CanvasRender.h"
 #include "../tests/gallery/TestMedia.h"
 
+#include <GalleryIO.h>
 #include <HostControl.h>
+#include <ImageIO.h>
 #include <KRT/Value.h>
 
 #include <benchmark/benchmark.h>
@@ -251,9 +253,9 @@ void BM_LibjpegScaledDecodeOfShownPhotos(benchmark::State& state)
         }
 }
 
-// The warm floor: libjpeg alone decoding every cached thumbnail that the first drawn page made
-// (the files of the thumbnail folder after a first Enter), at full size.
-void BM_LibjpegDecodeOfCachedThumbnails(benchmark::State& state)
+// The warm floor: the image service loading every cached thumbnail that the first drawn page
+// made (the thumbnail files of the cache folder after a first Enter), in the form kept.
+void BM_LoadOfCachedThumbnails(benchmark::State& state)
 {
     std::string photos = PrepareDevice();
     {
@@ -267,7 +269,7 @@ void BM_LibjpegDecodeOfCachedThumbnails(benchmark::State& state)
     if (DIR* d = opendir(thumbs.c_str())) {
         while (dirent* e = readdir(d)) {
             std::string name = e->d_name;
-            if (name.size() > 4 && name.compare(name.size() - 4, 4, ".jpg") == 0)
+            if (name.find(".t68x68.") != std::string::npos)
                 files.push_back(thumbs + name);
         }
         closedir(d);
@@ -276,13 +278,48 @@ void BM_LibjpegDecodeOfCachedThumbnails(benchmark::State& state)
         state.SkipWithError("no cached thumbnails");
         return;
     }
-    std::vector<unsigned char> row;
+    CImageIO images;
     for (auto _ : state)
         for (const std::string& path : files) {
-            bench::LibjpegDecodeFile(path, 1, 0, row);
-            benchmark::DoNotOptimize(row.data());
+            Tovrel::Ondra::tVideoSurf surf = {};
+            if (images.Load(path, surf))
+                benchmark::DoNotOptimize(surf.buffer[0]);
+            free(surf.buffer);
         }
     state.counters["thumbnails"] = static_cast<double>(files.size());
+}
+
+// Names and loads the cached thumbnails of the items (a function of its own, so that callgrind
+// can count it alone: --toggle-collect='*LoadCachedThumbnails*').
+__attribute__((noinline)) void LoadCachedThumbnails(CGalleryIO& gallery, CImageIO& images,
+                                                    const std::vector<Glib::ustring>& items)
+{
+    for (const Glib::ustring& item : items) {
+        Tovrel::Ondra::tVideoSurf surf = {};
+        if (images.Load(gallery.GetThumbnail(item), surf))
+            benchmark::DoNotOptimize(surf.buffer[0]);
+        free(surf.buffer);
+    }
+}
+
+// What a page turn asks of the services when the thumbnails are cached: three pages of icons
+// (24 photos), each named by the gallery service and loaded by the image service, as the grid
+// does for every icon it draws.
+void BM_LoadThreePagesOfCachedThumbnails(benchmark::State& state)
+{
+    std::string photos = PrepareDevice();
+    std::vector<Glib::ustring> items;
+    for (int i = 0; i < 24; ++i) {
+        char name[64];
+        snprintf(name, sizeof(name), "photo_%03d.jpg", i);
+        items.push_back(photos + name);
+    }
+    CGalleryIO gallery;
+    CImageIO images;
+    for (const Glib::ustring& item : items)
+        gallery.GetThumbnail(item);   // made once, outside the count
+    for (auto _ : state)
+        LoadCachedThumbnails(gallery, images, items);
 }
 
 // A grid frame after the entry animation (two seconds of frames): the drawing alone.
@@ -350,7 +387,8 @@ void BM_FrameFloor(benchmark::State& state)
 BENCHMARK(BM_EnterToFirstPage_Cold)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_EnterToFirstPage_Cached)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_LibjpegScaledDecodeOfShownPhotos)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LibjpegDecodeOfCachedThumbnails)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadOfCachedThumbnails)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadThreePagesOfCachedThumbnails)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SteadyGridFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DragFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FrameFloor)->Unit(benchmark::kMicrosecond);
@@ -374,7 +412,7 @@ int main(int argc, char** argv)
         {{"cold first page vs libjpeg scaled decode", "BM_EnterToFirstPage_Cold/iterations:3",
           "BM_LibjpegScaledDecodeOfShownPhotos", 1.1},
          {"warm first page vs decoding its thumbnails", "BM_EnterToFirstPage_Cached/iterations:10",
-          "BM_LibjpegDecodeOfCachedThumbnails", 0},
+          "BM_LoadOfCachedThumbnails", 0},
          {"steady grid frame vs clear + copy", "BM_SteadyGridFrame", "BM_FrameFloor", 1.3},
          {"drag frame vs clear + copy", "BM_DragFrame", "BM_FrameFloor", 0}});
 }

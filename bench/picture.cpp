@@ -1,6 +1,8 @@
 // Opening a photo as the photo viewer does, for a 5-megapixel JPEG:
-// - without a preview: the image service decodes the whole file, then the store's scaler makes
-//   the landscape picture (240 high) and the portrait picture (240 wide);
+// - without a preview: the viewers' fallback (viewer::LoadFile) decodes the file at the DCT
+//   scale just above the size it is shown at (1/8: 324 x 243), then the store's scaler makes
+//   the landscape picture (240 high) and the portrait picture (240 wide) of the size fitted
+//   from the full one;
 // - with a preview: the same from the gallery service's preview picture (200 x 150 at most);
 // against the floors, libjpeg alone decoding the preview, and libjpeg alone decoding the photo
 // at the DCT scale nearest the screen (1/8: 324 x 243); and the store's own decoder at that
@@ -10,6 +12,8 @@
 #include "MediaCenter/MediaCenter.h"
 #include "BenchJpeg.h"
 #include "BenchRatios.h"
+#include "StateTree/PhotoViewer.h"
+#include "StateTree/ViewerSupport.h"
 
 #include <GalleryIO.h>
 #include <ImageIO.h>
@@ -86,17 +90,22 @@ bool WriteJpeg(const std::string& path, int width, int height)
 }
 
 // The viewer's two scalings of a decoded picture (landscape: height at most L; portrait:
-// width at most L), freed again.
-void ViewerScalings(const uint8* source, int width, int height)
+// width at most L), freed again; their sizes come from fitWidth x fitHeight (0: the picture's).
+void ViewerScalings(const uint8* source, int sourceWidth, int sourceHeight, int fitWidth = 0,
+                    int fitHeight = 0)
 {
+    const int width = fitWidth > 0 ? fitWidth : sourceWidth;
+    const int height = fitHeight > 0 ? fitHeight : sourceHeight;
     const float r = static_cast<float>(width) / static_cast<float>(height);
     const int landscapeHeight = height < kSide ? height : kSide;
     const int landscapeWidth = static_cast<int>(landscapeHeight * r);
     const int portraitWidth = width < kSide ? width : kSide;
     const int portraitHeight = static_cast<int>(portraitWidth / r);
     uint8* src = const_cast<uint8*>(source);
-    uint8* landscape = gStore->ScaleBuffer(landscapeWidth, landscapeHeight, 1, width, height, src);
-    uint8* portrait = gStore->ScaleBuffer(portraitWidth, portraitHeight, 1, width, height, src);
+    uint8* landscape = gStore->ScaleBuffer(landscapeWidth, landscapeHeight, 1, sourceWidth,
+                                           sourceHeight, src);
+    uint8* portrait = gStore->ScaleBuffer(portraitWidth, portraitHeight, 1, sourceWidth,
+                                          sourceHeight, src);
     benchmark::DoNotOptimize(landscape[0]);
     benchmark::DoNotOptimize(portrait[0]);
     MemPoolFree(landscape, __FILE__, __LINE__);
@@ -119,7 +128,20 @@ void OpenThroughImageService(benchmark::State& state, const std::string& path)
 
 void BM_ViewerOpensPhotoWithoutPreview(benchmark::State& state)
 {
-    OpenThroughImageService(state, gPhoto);
+    CImageIO images;
+    for (auto _ : state) {
+        Tovrel::Ondra::tVideoSurf surf = {};
+        int width = 0, height = 0, fitWidth = 0, fitHeight = 0;
+        if (!viewer::LoadFile(images, gPhoto, surf, width, height)) {
+            state.SkipWithError("the viewers cannot decode the picture");
+            return;
+        }
+        PhotoViewer::FitWithin(width, height, CGalleryIO::kPreviewMaxWidth,
+                               CGalleryIO::kPreviewMaxHeight, fitWidth, fitHeight);
+        ViewerScalings(surf.buffer, static_cast<int>(surf.width), static_cast<int>(surf.height),
+                       fitWidth, fitHeight);
+        free(surf.buffer);
+    }
 }
 
 void BM_ViewerOpensPhotoFromPreview(benchmark::State& state)

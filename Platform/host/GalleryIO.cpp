@@ -782,10 +782,28 @@ int ThumbnailSize()
     return type == 3 || type == 5 ? CGalleryIO::kLargeThumbnailSize : CGalleryIO::kThumbnailSize;
 }
 
-std::string CachePath(const std::string& item, char kind, int width, int height)
+// Thumbnails are kept as raw pictures (".rgb", cheap to load), previews and covers as JPEG.
+std::string CachePath(const std::string& item, char kind, int width, int height,
+                      const char* extension = nullptr)
 {
     return DirOf(item) + kCacheFolder + NameOf(item) + "." + kind + std::to_string(width) + "x" +
-           std::to_string(height) + ".jpg";
+           std::to_string(height) + (extension ? extension : kind == 't' ? ".rgb" : ".jpg");
+}
+
+bool IsRawCachePath(const std::string& cache)
+{
+    return cache.size() > 4 && cache.compare(cache.size() - 4, 4, ".rgb") == 0;
+}
+
+// A raw cache file whose header or length is wrong is refused (and then made again).
+bool RawCacheIntact(const std::string& cache)
+{
+    uint32_t w = 0, h = 0;
+    std::string why;
+    if (host::ReadPictureSize(cache, w, h, &why)) return true;
+    std::fprintf(stderr, "[GalleryIO] refusing the cached picture \"%s\": %s\n", cache.c_str(),
+                 why.c_str());
+    return false;
 }
 
 // True when the cached file exists, is not empty and is at least as new as every source.
@@ -1033,7 +1051,13 @@ Glib::ustring Finish(bool made, bool decoded, const host::RgbPicture& picture,
                      const std::string& cache, const std::string& signature, const char* what,
                      const std::string& path, std::string& why)
 {
-    if (made && host::WriteJpeg(cache, picture, kCacheQuality, &why)) {
+    // A raw cache file holds the pixels its JPEG at kCacheQuality would show, so that a
+    // thumbnail looks the same in either form.
+    host::RgbPicture shown;
+    if (made && (IsRawCachePath(cache)
+                     ? host::JpegRoundTrip(picture, kCacheQuality, shown, &why) &&
+                           host::WriteRawPicture(cache, shown, &why)
+                     : host::WriteJpeg(cache, picture, kCacheQuality, &why))) {
         Failed().Forget(cache);
         return cache;
     }
@@ -1081,7 +1105,7 @@ bool RemoveIfPresent(const std::string& path)
     return unlink(path.c_str()) == 0;
 }
 
-// Deletes the cached pictures of the item: "<name>." + kind letter + "<w>x<h>.jpg".
+// Deletes the cached pictures of the item: "<name>." + kind letter + "<w>x<h>.jpg" or ".rgb".
 void RemoveCached(const std::string& item)
 {
     const std::string folder = DirOf(item) + kCacheFolder, name = NameOf(item);
@@ -1094,9 +1118,10 @@ void RemoveCached(const std::string& item)
         if (entry.size() <= name.size() + 1 || entry.compare(0, name.size(), name) != 0 ||
             entry[name.size()] != '.')
             continue;
-        std::string rest = entry.substr(name.size() + 1);   // e.g. t68x68.jpg
+        std::string rest = entry.substr(name.size() + 1);   // e.g. t68x68.rgb, p320x240.jpg
         if (rest.size() < 8 || (rest[0] != 't' && rest[0] != 'p' && rest[0] != 'c') ||
-            rest.compare(rest.size() - 4, 4, ".jpg") != 0)
+            (rest.compare(rest.size() - 4, 4, ".jpg") != 0 &&
+             rest.compare(rest.size() - 4, 4, ".rgb") != 0))
             continue;
         std::string size = rest.substr(1, rest.size() - 5);
         size_t x = size.find('x');
@@ -1173,7 +1198,14 @@ Glib::ustring CGalleryIO::GetThumbnail(const Glib::ustring& item)
     const int size = ThumbnailSize();
     const std::string cache = CachePath(path, 't', size, size);
     const std::vector<std::string> sources = SourcesOf(path);
-    if (CacheFresh(cache, sources)) return cache;
+    // A fresh thumbnail of an older cache, kept as JPEG, is still good: it shows the same.
+    const std::string older = CachePath(path, 't', size, size, ".jpg");
+    if (CacheFresh(cache, sources)) {
+        if (RawCacheIntact(cache)) return cache;
+    } else if (CacheFresh(older, sources)) {
+        return older;
+    }
+    RemoveIfPresent(older);
     const std::string signature = SourceSignature(sources);
     if (Failed().Known(cache, signature) || !EnsureCacheFolder(path)) return Glib::ustring();
 

@@ -1,5 +1,6 @@
 // The image service on the host: JPEG through libjpeg, PNG through libpng's simplified API,
-// plus the scaling and JPEG writing that the gallery service builds its thumbnails with.
+// raw pictures (the gallery service's thumbnail cache), plus the scaling and the JPEG and raw
+// writing that the gallery service builds its thumbnails with.
 #include "ImageIO.h"
 #include "MediaCodec.h"
 
@@ -130,8 +131,10 @@ unsigned ChooseJpegScale(uint32_t width, uint32_t height, uint32_t minWidth, uin
     return 8;
 }
 
+// Decodes the file at path, or with data set the size bytes at data (path then only names it).
 bool DecodeJpeg(const std::string& path, uint32_t minWidth, uint32_t minHeight, bool headerOnly,
-                uint32_t& width, uint32_t& height, RgbPicture* out, std::string* error)
+                uint32_t& width, uint32_t& height, RgbPicture* out, std::string* error,
+                const uint8_t* data = nullptr, size_t size = 0)
 {
     jpeg_decompress_struct info;
     std::memset(&info, 0, sizeof info);
@@ -143,23 +146,26 @@ bool DecodeJpeg(const std::string& path, uint32_t minWidth, uint32_t minHeight, 
     job.encodedSize = 0;
 
     std::string why;   // declared before setjmp: nothing with a destructor may start after it
-    job.file = std::fopen(path.c_str(), "rb");
-    if (!job.file) {
-        SetError(error, std::string("cannot open the file: ") + std::strerror(errno));
-        return false;
+    if (!data) {
+        job.file = std::fopen(path.c_str(), "rb");
+        if (!job.file) {
+            SetError(error, std::string("cannot open the file: ") + std::strerror(errno));
+            return false;
+        }
     }
     info.err = jpeg_std_error(&job.manager);
     job.manager.error_exit = JpegFail;
     job.manager.emit_message = JpegMessage;
     if (setjmp(job.jump)) {
         jpeg_destroy_decompress(&info);
-        std::fclose(job.file);
+        if (job.file) std::fclose(job.file);
         std::free(job.pixels);
         SetError(error, std::string("not a valid JPEG picture: ") + job.message);
         return false;
     }
     jpeg_create_decompress(&info);
-    jpeg_stdio_src(&info, job.file);
+    if (data) jpeg_mem_src(&info, data, static_cast<unsigned long>(size));
+    else jpeg_stdio_src(&info, job.file);
     jpeg_read_header(&info, TRUE);
 
     bool ok = SizeAllowed(info.image_width, info.image_height, &why);
@@ -197,7 +203,7 @@ bool DecodeJpeg(const std::string& path, uint32_t minWidth, uint32_t minHeight, 
         }
     }
     jpeg_destroy_decompress(&info);
-    std::fclose(job.file);
+    if (job.file) std::fclose(job.file);
     if (!ok) {
         std::free(job.pixels);
         SetError(error, why);
@@ -365,6 +371,128 @@ uint8_t ToByte(float v)
     return static_cast<uint8_t>(i < 0 ? 0 : i > 255 ? 255 : i);
 }
 
+// ---- the integer resampler ------------------------------------------------------------------
+// The float resampler's weights in fixed point with kWeightBits fractional bits. The integer
+// sums differ from the float ones by less than a bound worked out below; only a sum whose
+// rounding that bound leaves open is computed again in float, so both give the same bytes.
+const int kWeightBits = 24;
+
+void FixedWeights(const std::vector<Tap>& taps, std::vector<uint32_t>& fixed)
+{
+    fixed.resize(taps.size());
+    for (size_t t = 0; t < taps.size(); ++t)
+        fixed[t] = uint32_t(std::lround(double(taps[t].weight) * double(1u << kWeightBits)));
+}
+
+uint64_t MostTaps(const std::vector<uint32_t>& first)
+{
+    uint64_t most = 0;
+    for (size_t i = 0; i + 1 < first.size(); ++i)
+        most = std::max<uint64_t>(most, first[i + 1] - first[i]);
+    return most;
+}
+
+// How far, in units of 2^-48, the integer sum may lie from the float resampler's value, for at
+// most n horizontal and m vertical taps (samples up to 255, weights summing to 1 within float
+// rounding):
+// - the fixed-point weights are off by at most 2^-25 each: 255 (n + m) 2^-25 plus the product
+//   of both errors, 255 n m 2^-50;
+// - the float sums (n products and additions, then m) are off by at most about
+//   255 (n + m + 2) 2^-24; 300 instead of 255 covers the higher-order terms;
+// - the float rounding's own v + 0.5f adds at most 256 x 2^-24.
+// The whole is doubled for safety; it costs only a few more float recomputations.
+uint64_t RoundingMargin(uint64_t n, uint64_t m)
+{
+    const uint64_t fixedError = 256 * (n + m) * (uint64_t(1) << 23) + 64 * n * m;
+    const uint64_t floatError = 300 * (n + m + 2) * (uint64_t(1) << 24);
+    return 2 * (fixedError + floatError) + (uint64_t(1) << 33);
+}
+
+// A sum (plus one half) of 2 x kWeightBits fractional bits whose rounding the margin leaves
+// decided: margin <= fraction <= one - margin, in one unsigned comparison.
+inline bool Decided(uint64_t sum, uint64_t margin)
+{
+    const uint64_t one = uint64_t(1) << (2 * kWeightBits);
+    return ((sum - margin) & (one - 1)) <= one - 2 * margin;
+}
+
+inline uint8_t ByteOf(uint64_t sum)
+{
+    return uint8_t(std::min<uint64_t>(sum >> (2 * kWeightBits), 255));
+}
+
+// One output value (column i, row j, channel c) with exactly the float resampler's operations
+// in its order: each row's horizontal sum as a float, then the weighted sum of the rows.
+uint8_t FloatValue(const RgbPicture& src, const std::vector<uint32_t>& colFirst,
+                   const std::vector<Tap>& colTaps, const std::vector<uint32_t>& rowFirst,
+                   const std::vector<Tap>& rowTaps, uint32_t i, uint32_t j, unsigned c)
+{
+    const size_t srcPitch = size_t(src.Width()) * 3;
+    float acc = 0;
+    for (uint32_t t = rowFirst[j]; t < rowFirst[j + 1]; ++t) {
+        const uint8_t* line = src.Pixels() + srcPitch * rowTaps[t].index;
+        float sum = 0;
+        for (uint32_t k = colFirst[i]; k < colFirst[i + 1]; ++k)
+            sum += line[size_t(colTaps[k].index) * 3 + c] * colTaps[k].weight;
+        acc += sum * rowTaps[t].weight;
+    }
+    return ToByte(acc);
+}
+
+// ---- raw pictures ---------------------------------------------------------------------------
+// The header is outside data: the sizes it gives must fit the limits and match the file's
+// length exactly before anything is allocated or read.
+bool ReadRaw(const std::string& path, bool headerOnly, uint32_t& width, uint32_t& height,
+             RgbPicture* out, std::string* error)
+{
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        SetError(error, std::string("cannot open the file: ") + std::strerror(errno));
+        return false;
+    }
+    auto readAll = [fd](uint8_t* to, size_t size) {
+        for (size_t done = 0; done < size;) {
+            ssize_t n = read(fd, to + done, size - done);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) return false;
+            done += size_t(n);
+        }
+        return true;
+    };
+    uint8_t header[kRawHeaderBytes];
+    struct stat st;
+    std::string why;
+    if (fstat(fd, &st) != 0 || !readAll(header, sizeof header) ||
+        std::memcmp(header, kRawMagic, sizeof kRawMagic) != 0) {
+        why = "a damaged raw picture: its header is cut short";
+    } else {
+        uint32_t w = 0, h = 0;
+        for (int k = 3; k >= 0; --k) {
+            w = (w << 8) | header[8 + k];
+            h = (h << 8) | header[12 + k];
+        }
+        const uint64_t expected = kRawHeaderBytes + uint64_t(w) * h * 3;
+        if (!SizeAllowed(w, h, &why)) {
+            why = "a damaged raw picture: " + why;
+        } else if (uint64_t(st.st_size) != expected) {
+            why = "a damaged raw picture: the file holds " + std::to_string(st.st_size) +
+                  " bytes, its header (" + std::to_string(w) + " x " + std::to_string(h) +
+                  ") asks for " + std::to_string(expected);
+        } else if (!headerOnly) {
+            RgbPicture picture;
+            if (!picture.Allocate(w, h)) why = "out of memory";
+            else if (!readAll(picture.Pixels(), size_t(w) * h * 3))
+                why = "a damaged raw picture: its pixels are cut short";
+            else *out = static_cast<RgbPicture&&>(picture);
+        }
+        width = w;
+        height = h;
+    }
+    close(fd);
+    if (!why.empty()) SetError(error, why);
+    return why.empty();
+}
+
 } // namespace
 
 PictureKind SniffPicture(const std::string& path)
@@ -377,6 +505,7 @@ PictureKind SniffPicture(const std::string& path)
     if (n >= 3 && head[0] == 0xFF && head[1] == 0xD8 && head[2] == 0xFF) return kPictureJpeg;
     static const unsigned char pngMagic[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     if (n == 8 && std::memcmp(head, pngMagic, 8) == 0) return kPicturePng;
+    if (n == 8 && std::memcmp(head, kRawMagic, 8) == 0) return kPictureRaw;
     return kPictureUnknown;
 }
 
@@ -388,10 +517,12 @@ bool ReadPictureSize(const std::string& path, uint32_t& width, uint32_t& height,
         return DecodeJpeg(path, 0, 0, true, width, height, nullptr, error);
     case kPicturePng:
         return DecodePng(path, true, width, height, nullptr, error);
+    case kPictureRaw:
+        return ReadRaw(path, true, width, height, nullptr, error);
     default: {
         struct stat st;
         SetError(error, stat(path.c_str(), &st) != 0 ? "the file does not exist"
-                                                     : "not a JPEG or PNG picture");
+                                                     : "not a JPEG, PNG or raw picture");
         return false;
     }
     }
@@ -406,16 +537,18 @@ bool DecodePicture(const std::string& path, uint32_t minWidth, uint32_t minHeigh
         return DecodeJpeg(path, minWidth, minHeight, false, w, h, &out, error);
     case kPicturePng:
         return DecodePng(path, false, w, h, &out, error);
+    case kPictureRaw:
+        return ReadRaw(path, false, w, h, &out, error);
     default: {
         struct stat st;
         SetError(error, stat(path.c_str(), &st) != 0 ? "the file does not exist"
-                                                     : "not a JPEG or PNG picture");
+                                                     : "not a JPEG, PNG or raw picture");
         return false;
     }
     }
 }
 
-bool ResamplePicture(const RgbPicture& src, double x, double y, double w, double h,
+bool ResamplePictureFloat(const RgbPicture& src, double x, double y, double w, double h,
                      uint32_t dstWidth, uint32_t dstHeight, RgbPicture& out)
 {
     if (src.Empty() || dstWidth == 0 || dstHeight == 0 || w <= 0 || h <= 0) return false;
@@ -462,16 +595,117 @@ bool ResamplePicture(const RgbPicture& src, double x, double y, double w, double
     return true;
 }
 
-bool CropToFill(const RgbPicture& src, uint32_t width, uint32_t height, RgbPicture& out)
+bool ResamplePicture(const RgbPicture& src, double x, double y, double w, double h,
+                     uint32_t dstWidth, uint32_t dstHeight, RgbPicture& out)
+{
+    if (src.Empty() || dstWidth == 0 || dstHeight == 0 || w <= 0 || h <= 0) return false;
+    std::vector<uint32_t> colFirst, rowFirst;
+    std::vector<Tap> colTaps, rowTaps;
+    BuildTaps(x, w, src.Width(), dstWidth, colFirst, colTaps);
+    BuildTaps(y, h, src.Height(), dstHeight, rowFirst, rowTaps);
+    std::vector<uint32_t> colWeights, rowWeights;
+    FixedWeights(colTaps, colWeights);
+    FixedWeights(rowTaps, rowWeights);
+
+    // With very many taps the bound leaves so many sums open that the float pass is cheaper.
+    const uint64_t n = MostTaps(colFirst), m = MostTaps(rowFirst), margin = RoundingMargin(n, m);
+    const uint64_t one = uint64_t(1) << (2 * kWeightBits), half = one >> 1;
+    if (2.0 * double(margin) / double(one) * double(n * m) > double(n + m))
+        return ResamplePictureFloat(src, x, y, w, h, dstWidth, dstHeight, out);
+
+    // The integer sums are exact, so their order does not matter: first down the rows (long
+    // runs of bytes, which the compiler vectorises), then along them.
+    uint32_t colLo = src.Width(), colHi = 0;
+    for (const Tap& t : colTaps) {
+        colLo = std::min(colLo, t.index);
+        colHi = std::max(colHi, t.index);
+    }
+    const size_t span = size_t(colHi - colLo + 1) * 3;
+    std::vector<uint32_t> colOffsets(colTaps.size());
+    for (size_t t = 0; t < colTaps.size(); ++t) colOffsets[t] = (colTaps[t].index - colLo) * 3;
+    const size_t srcPitch = size_t(src.Width()) * 3;
+    if (!out.Allocate(dstWidth, dstHeight)) return false;
+    std::vector<uint32_t> column(span);
+    std::vector<uint16_t> inner(span);
+    for (uint32_t j = 0; j < dstHeight; ++j) {
+        // 255 x (2^24 + 1.5 taps), the most a sum of rounded weights reaches, stays below 2^32
+        // for up to 40000 taps (a side is at most 16384 pixels).
+        uint32_t* __restrict acc = column.data();
+        const uint32_t a = rowFirst[j], b = rowFirst[j + 1];
+        auto lineOf = [&](uint32_t t) {
+            return src.Pixels() + srcPitch * rowTaps[t].index + size_t(colLo) * 3;
+        };
+        // Mostly the rows are neighbours and the inner ones have the same weight: those are
+        // added first (16 bits hold 257 rows) and multiplied once.
+        bool even = b - a >= 3 && b - a - 2 <= 257;
+        for (uint32_t t = a + 1; even && t < b; ++t)
+            even = rowTaps[t].index == rowTaps[t - 1].index + 1 &&
+                   (t + 1 == b || rowWeights[t] == rowWeights[a + 1]);
+        if (even) {
+            uint16_t* __restrict sum = inner.data();
+            const uint8_t* __restrict line = lineOf(a + 1);
+            for (size_t k = 0; k < span; ++k) sum[k] = line[k];
+            for (uint32_t t = a + 2; t + 1 < b; ++t) {
+                line = lineOf(t);
+                for (size_t k = 0; k < span; ++k) sum[k] = uint16_t(sum[k] + line[k]);
+            }
+            const uint8_t* __restrict first = lineOf(a);
+            const uint8_t* __restrict last = lineOf(b - 1);
+            const uint32_t wa = rowWeights[a], wi = rowWeights[a + 1], wb = rowWeights[b - 1];
+            for (size_t k = 0; k < span; ++k) acc[k] = first[k] * wa + sum[k] * wi + last[k] * wb;
+        } else {
+            std::fill(column.begin(), column.end(), 0u);
+            for (uint32_t t = a; t < b; ++t) {
+                const uint8_t* __restrict line = lineOf(t);
+                const uint32_t wt = rowWeights[t];
+                // Blocks of a fixed length, which the compiler's cheapest vectorising takes.
+                size_t k = 0;
+                for (; k + 16 <= span; k += 16)
+                    for (size_t q = 0; q < 16; ++q) acc[k + q] += line[k + q] * wt;
+                for (; k < span; ++k) acc[k] += line[k] * wt;
+            }
+        }
+        // Along the row in 64 bits, 48 fractional bits. A sum that lies within the margin of
+        // a rounding boundary is taken again with the float resampler's own operations.
+        uint8_t* dst = out.Pixels() + size_t(j) * dstWidth * 3;
+        for (uint32_t i = 0; i < dstWidth; ++i) {
+            uint64_t s0 = half, s1 = half, s2 = half;
+            for (uint32_t t = colFirst[i]; t < colFirst[i + 1]; ++t) {
+                const uint32_t* p = acc + colOffsets[t];
+                const uint64_t wt = colWeights[t];
+                s0 += p[0] * wt;
+                s1 += p[1] * wt;
+                s2 += p[2] * wt;
+            }
+            uint8_t* d = dst + size_t(i) * 3;
+            if (Decided(s0, margin) && Decided(s1, margin) && Decided(s2, margin)) {
+                d[0] = ByteOf(s0);
+                d[1] = ByteOf(s1);
+                d[2] = ByteOf(s2);
+            } else {
+                const uint64_t sums[3] = {s0, s1, s2};
+                for (unsigned c = 0; c < 3; ++c)
+                    d[c] = Decided(sums[c], margin)
+                               ? ByteOf(sums[c])
+                               : FloatValue(src, colFirst, colTaps, rowFirst, rowTaps, i, j, c);
+            }
+        }
+    }
+    return true;
+}
+
+bool CropToFill(const RgbPicture& src, uint32_t width, uint32_t height, RgbPicture& out,
+                Resampler resample)
 {
     if (src.Empty() || width == 0 || height == 0) return false;
     double scale = std::max(double(width) / src.Width(), double(height) / src.Height());
     double cw = width / scale, ch = height / scale;
-    return ResamplePicture(src, (src.Width() - cw) / 2, (src.Height() - ch) / 2, cw, ch, width,
-                           height, out);
+    return resample(src, (src.Width() - cw) / 2, (src.Height() - ch) / 2, cw, ch, width, height,
+                    out);
 }
 
-bool FitInside(const RgbPicture& src, uint32_t maxWidth, uint32_t maxHeight, RgbPicture& out)
+bool FitInside(const RgbPicture& src, uint32_t maxWidth, uint32_t maxHeight, RgbPicture& out,
+               Resampler resample)
 {
     if (src.Empty() || maxWidth == 0 || maxHeight == 0) return false;
     if (src.Width() <= maxWidth && src.Height() <= maxHeight) {
@@ -484,11 +718,14 @@ bool FitInside(const RgbPicture& src, uint32_t maxWidth, uint32_t maxHeight, Rgb
     uint32_t h = uint32_t(std::lround(src.Height() * scale));
     w = std::min(std::max(w, 1u), maxWidth);
     h = std::min(std::max(h, 1u), maxHeight);
-    return ResamplePicture(src, 0, 0, src.Width(), src.Height(), w, h, out);
+    return resample(src, 0, 0, src.Width(), src.Height(), w, h, out);
 }
 
-bool WriteJpeg(const std::string& path, const RgbPicture& picture, int quality,
-               std::string* error)
+namespace {
+
+// Encodes the picture as a baseline JPEG into a malloc block (*data, *size).
+bool EncodeJpeg(const RgbPicture& picture, int quality, unsigned char** data, unsigned long* size,
+                std::string* error)
 {
     if (picture.Empty()) {
         SetError(error, "nothing to write");
@@ -526,8 +763,16 @@ bool WriteJpeg(const std::string& path, const RgbPicture& picture, int quality,
     }
     jpeg_finish_compress(&info);
     jpeg_destroy_compress(&info);
+    *data = job.encoded;
+    *size = job.encodedSize;
+    return true;
+}
 
-    // Write beside the target under a hidden temporary name, then rename into place.
+// Writes the bytes beside the target under a hidden temporary name, then renames them into
+// place, so that a reader sees either no file or a complete one.
+bool WriteWhole(const std::string& path, const std::vector<const void*>& parts,
+                const std::vector<size_t>& sizes, std::string* error)
+{
     static std::atomic<unsigned> counter{0};
     size_t slash = path.find_last_of('/');
     std::string dir = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
@@ -538,19 +783,61 @@ bool WriteJpeg(const std::string& path, const RgbPicture& picture, int quality,
     int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0) {
         ok = true;
-        for (unsigned long done = 0; ok && done < job.encodedSize;) {
-            ssize_t n = write(fd, job.encoded + done, job.encodedSize - done);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) ok = false;
-            else done += static_cast<unsigned long>(n);
+        for (size_t k = 0; ok && k < parts.size(); ++k) {
+            const uint8_t* bytes = static_cast<const uint8_t*>(parts[k]);
+            for (size_t done = 0; ok && done < sizes[k];) {
+                ssize_t n = write(fd, bytes + done, sizes[k] - done);
+                if (n < 0 && errno == EINTR) continue;
+                if (n <= 0) ok = false;
+                else done += static_cast<size_t>(n);
+            }
         }
         ok = close(fd) == 0 && ok;
         ok = ok && rename(temp.c_str(), path.c_str()) == 0;
         if (!ok) unlink(temp.c_str());
     }
     if (!ok) SetError(error, std::string("cannot write ") + path + ": " + std::strerror(errno));
-    std::free(job.encoded);
     return ok;
+}
+
+} // namespace
+
+bool WriteJpeg(const std::string& path, const RgbPicture& picture, int quality,
+               std::string* error)
+{
+    unsigned char* data = nullptr;
+    unsigned long size = 0;
+    if (!EncodeJpeg(picture, quality, &data, &size, error)) return false;
+    bool ok = WriteWhole(path, {data}, {size_t(size)}, error);
+    std::free(data);
+    return ok;
+}
+
+bool JpegRoundTrip(const RgbPicture& picture, int quality, RgbPicture& out, std::string* error)
+{
+    unsigned char* data = nullptr;
+    unsigned long size = 0;
+    if (!EncodeJpeg(picture, quality, &data, &size, error)) return false;
+    uint32_t w = 0, h = 0;
+    bool ok = DecodeJpeg("", 0, 0, false, w, h, &out, error, data, size);
+    std::free(data);
+    return ok;
+}
+
+bool WriteRawPicture(const std::string& path, const RgbPicture& picture, std::string* error)
+{
+    if (picture.Empty()) {
+        SetError(error, "nothing to write");
+        return false;
+    }
+    uint8_t header[kRawHeaderBytes];
+    std::memcpy(header, kRawMagic, sizeof kRawMagic);
+    for (int k = 0; k < 4; ++k) {
+        header[8 + k] = uint8_t(picture.Width() >> (8 * k));
+        header[12 + k] = uint8_t(picture.Height() >> (8 * k));
+    }
+    return WriteWhole(path, {header, picture.Pixels()},
+                      {sizeof header, size_t(picture.Width()) * picture.Height() * 3}, error);
 }
 
 } // namespace host
@@ -560,9 +847,17 @@ CImageIO::~CImageIO() {}
 
 bool CImageIO::Load(const Glib::ustring& path, Tovrel::Ondra::tVideoSurf& surf)
 {
+    return Load(path, surf, 0, 0);
+}
+
+bool CImageIO::Load(const Glib::ustring& path, Tovrel::Ondra::tVideoSurf& surf, int minWidth,
+                    int minHeight)
+{
     host::RgbPicture picture;
     std::string error;
-    if (!host::DecodePicture(path.raw(), 0, 0, picture, &error)) {
+    const uint32_t needWidth = minWidth > 0 ? uint32_t(minWidth) : 0;
+    const uint32_t needHeight = minHeight > 0 ? uint32_t(minHeight) : 0;
+    if (!host::DecodePicture(path.raw(), needWidth, needHeight, picture, &error)) {
         std::fprintf(stderr, "[ImageIO] cannot load \"%s\": %s\n", path.c_str(), error.c_str());
         return false;
     }

@@ -42,7 +42,13 @@ private:
     uint8_t* mPixels = nullptr;
 };
 
-enum PictureKind { kPictureUnknown, kPictureJpeg, kPicturePng };
+enum PictureKind { kPictureUnknown, kPictureJpeg, kPicturePng, kPictureRaw };
+
+// The raw picture file, the gallery service's cheap-to-load form of thumbnails: the magic
+// "RGB888\r\n", the width and the height (32 bits each, least significant byte first), then
+// the RGB888 rows, top row first; the file is exactly 16 + width x height x 3 bytes.
+const unsigned char kRawMagic[8] = {'R', 'G', 'B', '8', '8', '8', '\r', '\n'};
+const size_t kRawHeaderBytes = 16;
 
 // The kind of picture a file holds, judged by its first bytes (not by its name).
 PictureKind SniffPicture(const std::string& path);
@@ -51,26 +57,41 @@ PictureKind SniffPicture(const std::string& path);
 bool ReadPictureSize(const std::string& path, uint32_t& width, uint32_t& height,
                      std::string* error);
 
-// Decodes a JPEG or PNG file into RGB888. With minWidth and minHeight above 0, a JPEG is
-// decoded at the smallest DCT scale (1/8 to 8/8) whose result still covers that size, which
-// is much faster than a full decode for thumbnails; PNG is always decoded at full size.
+// Decodes a JPEG, PNG or raw picture file into RGB888. With minWidth and minHeight above 0, a
+// JPEG is decoded at the smallest DCT scale (1/8 to 8/8) whose result still covers that size,
+// which is much faster than a full decode for thumbnails; PNG is always decoded at full size.
 // Transparent PNG pixels are composed onto white. A truncated or corrupt file is a failure.
 bool DecodePicture(const std::string& path, uint32_t minWidth, uint32_t minHeight,
                    RgbPicture& out, std::string* error);
 
 // Area-averaging resample of the rectangle (x, y, w, h) of src (in source pixels, fractions
-// allowed) to a new picture of dstWidth x dstHeight.
+// allowed) to a new picture of dstWidth x dstHeight. Sums in fixed point; gives exactly the
+// bytes of ResamplePictureFloat.
 bool ResamplePicture(const RgbPicture& src, double x, double y, double w, double h,
                      uint32_t dstWidth, uint32_t dstHeight, RgbPicture& out);
+// The same resample with float weights and sums: the reference the thumbnails were first
+// made with, and the fallback of the fixed-point one.
+bool ResamplePictureFloat(const RgbPicture& src, double x, double y, double w, double h,
+                          uint32_t dstWidth, uint32_t dstHeight, RgbPicture& out);
+
+using Resampler = bool (*)(const RgbPicture&, double, double, double, double, uint32_t, uint32_t,
+                           RgbPicture&);
 
 // Scales the picture so that it fills width x height and cuts off what stands out on either
 // side (keeping the centre), as thumbnails are shown.
-bool CropToFill(const RgbPicture& src, uint32_t width, uint32_t height, RgbPicture& out);
+bool CropToFill(const RgbPicture& src, uint32_t width, uint32_t height, RgbPicture& out,
+                Resampler resample = ResamplePicture);
 
 // Scales the picture down to fit inside maxWidth x maxHeight keeping its aspect ratio; a
 // picture that already fits is copied unchanged (pictures are never enlarged).
-bool FitInside(const RgbPicture& src, uint32_t maxWidth, uint32_t maxHeight, RgbPicture& out);
+bool FitInside(const RgbPicture& src, uint32_t maxWidth, uint32_t maxHeight, RgbPicture& out,
+               Resampler resample = ResamplePicture);
 
+// Writes the picture as a raw picture file (kRawMagic), atomically as WriteJpeg does.
+bool WriteRawPicture(const std::string& path, const RgbPicture& picture, std::string* error);
+// The pixels the picture shows once written as a JPEG at quality and decoded again (as
+// DecodePicture decodes it at full size), made in memory.
+bool JpegRoundTrip(const RgbPicture& picture, int quality, RgbPicture& out, std::string* error);
 // Writes the picture as a baseline JPEG. The file is written under a temporary name in the
 // same folder and renamed into place, so a reader sees either no file or a complete one.
 bool WriteJpeg(const std::string& path, const RgbPicture& picture, int quality,

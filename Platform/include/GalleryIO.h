@@ -26,15 +26,19 @@
 // time. Story pages keep their page order (Page2 before Page10) inside their book; a book's
 // date is that of its newest page.
 //
-// Pictures kept for an item live in a hidden cache folder ".thumbs" beside the item (JPEG,
-// made on first use and made again when the item is newer than them):
+// Pictures kept for an item live in a hidden cache folder ".thumbs" beside the item (made on
+// first use and made again when the item is newer than them):
 // - thumbnail: the item cropped to fill the grid's icon, kThumbnailSize x kThumbnailSize
-//   pixels (kLargeThumbnailSize on platform types 3 and 5), small enough to copy whole;
-// - preview: the item fitted inside kPreviewMaxWidth x kPreviewMaxHeight (never enlarged);
-// - cover (videos): fitted inside kCoverMaxWidth x kCoverMaxHeight, made from the stored
-//   cover picture (the media store's "Cover/<name>_cover_<n>.jpg", or "Cover/<name>.jpg") or
-//   else from the video's first frame. A picture beside the video with the video's name is a
-//   photo of its own, never its cover.
+//   pixels (kLargeThumbnailSize on platform types 3 and 5), small enough to copy whole; kept
+//   as a raw picture that CImageIO reads ("<name>.t68x68.rgb": a 16-byte header, then RGB888
+//   rows), holding the pixels its JPEG at the cache's quality would show. A damaged one is made
+//   again; a fresh JPEG thumbnail of an older cache ("<name>.t68x68.jpg") is still used;
+// - preview (JPEG, "<name>.p320x240.jpg"): the item fitted inside kPreviewMaxWidth x
+//   kPreviewMaxHeight (never enlarged);
+// - cover (videos; JPEG, "<name>.c320x240.jpg"): fitted inside kCoverMaxWidth x
+//   kCoverMaxHeight, made from the stored cover picture (the media store's
+//   "Cover/<name>_cover_<n>.jpg", or "Cover/<name>.jpg") or else from the video's first frame.
+//   A picture beside the video with the video's name is a photo of its own, never its cover.
 // An item that cannot be decoded is remembered with its size and modification time (and
 // those of its stored cover) and not decoded again until one of them changes.
 // The companion folders ("Thumb", "Cover", ".thumbs") are used only where they are folders

@@ -4,6 +4,7 @@
 #include "GalleryIO.h"
 #include "HostControl.h"
 #include "ImageIO.h"
+#include "MediaCodec.h"
 #include "SystemData.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -216,7 +218,8 @@ TEST_F(GalleryIOTest, ThumbnailIsMadeOnceSmallAndAgainWhenTheItemChanges)
     Glib::ustring thumb = mGallery.GetThumbnail(photo);
     ASSERT_FALSE(thumb.empty());
     EXPECT_EQ(fs::path(thumb.raw()).parent_path(), fs::path(mRoot + "/media/.thumbs"));
-    EXPECT_LT(fs::file_size(thumb.raw()), 8000u);
+    // Small: the icon's pixels, kept raw (a 16-byte header and RGB888 rows).
+    EXPECT_EQ(fs::file_size(thumb.raw()), 16u + 68 * 68 * 3);
     Tovrel::Ondra::tVideoSurf s = Decode(thumb);
     EXPECT_EQ(s.width, 68u);
     EXPECT_EQ(s.height, 68u);
@@ -518,6 +521,118 @@ TEST_F(GalleryIOTest, SpaceConsumedIsTheMediaBytesOverTheStorageSize)
     float full = mGallery.GetSpaceConsumed();
     EXPECT_FALSE(std::isnan(full));
     EXPECT_EQ(full, 1.0f);
+}
+
+// A thumbnail is kept raw, holding exactly the pixels that its JPEG at the cache's quality
+// shows once decoded, as thumbnails were kept before: both forms look the same.
+TEST_F(GalleryIOTest, ThumbnailIsKeptRawWithThePixelsItsJpegShows)
+{
+    for (const char* fixture : {"gradient_1600x1200.jpg", "bands_portrait_90x300.jpg",
+                                "quadrants_transparent.png"}) {
+        const std::string photo = mRoot + "/media/" + fixture;
+        Put(fixture, photo);
+        const std::string thumb = mGallery.GetThumbnail(photo).raw();
+        ASSERT_EQ(thumb, mRoot + "/media/.thumbs/" + fixture + ".t68x68.rgb");
+        EXPECT_EQ(host::SniffPicture(thumb), host::kPictureRaw);
+
+        host::RgbPicture source, cropped;
+        ASSERT_TRUE(host::DecodePicture(photo, 68, 68, source, nullptr));
+        ASSERT_TRUE(host::CropToFill(source, 68, 68, cropped, host::ResamplePictureFloat));
+        const std::string jpeg = mRoot + "/older.jpg";
+        ASSERT_TRUE(host::WriteJpeg(jpeg, cropped, 85, nullptr));
+        Tovrel::Ondra::tVideoSurf raw = Decode(thumb), old = Decode(jpeg);
+        ASSERT_EQ(raw.width, 68u);
+        ASSERT_EQ(old.width, 68u);
+        EXPECT_EQ(std::memcmp(raw.buffer, old.buffer, 68 * 68 * 3), 0) << fixture;
+        Release(raw);
+        Release(old);
+    }
+}
+
+// A fresh cache file is used as it is; a stale one, or a raw one that is damaged, is made
+// again. A fresh thumbnail of the older JPEG form is still used; a stale one is replaced by
+// the raw form and deleted.
+TEST_F(GalleryIOTest, CachedThumbnailIsReusedWhenFreshAndMadeAgainWhenStaleOrDamaged)
+{
+    const std::string photo = mRoot + "/media/photo.jpg";
+    const std::string raw = mRoot + "/media/.thumbs/photo.jpg.t68x68.rgb";
+    const std::string older = mRoot + "/media/.thumbs/photo.jpg.t68x68.jpg";
+    const time_t later = 1000000000 + 500;
+    struct Case {
+        const char* name;
+        void (*spoil)(const std::string& raw, const std::string& older, time_t later);
+        bool reused;          // the raw file is the one made first
+        const char* answer;   // "raw" or "older"
+    } cases[] = {
+        {"fresh", [](const std::string&, const std::string&, time_t) {}, true, "raw"},
+        {"cut short",
+         [](const std::string& r, const std::string&, time_t) { truncate(r.c_str(), 1000); },
+         false, "raw"},
+        {"cut in its header",
+         [](const std::string& r, const std::string&, time_t) { truncate(r.c_str(), 10); },
+         false, "raw"},
+        {"header damaged",
+         [](const std::string& r, const std::string&, time_t) {
+             int fd = open(r.c_str(), O_WRONLY);
+             const unsigned char wide[4] = {0xFF, 0xFF, 0, 0};
+             EXPECT_EQ(pwrite(fd, wide, 4, 8), 4);
+             close(fd);
+         },
+         false, "raw"},
+        {"older than the photo",
+         [](const std::string& r, const std::string&, time_t t) {
+             struct timespec times[2] = {{t - 1000, 0}, {t - 1000, 0}};
+             utimensat(AT_FDCWD, r.c_str(), times, 0);
+         },
+         false, "raw"},
+        {"older form, fresh",
+         [](const std::string& r, const std::string& o, time_t t) {
+             unlink(r.c_str());
+             fs::copy_file(Fixture("cover_green_80x60.jpg"), o);
+             struct timespec times[2] = {{t, 0}, {t, 0}};
+             utimensat(AT_FDCWD, o.c_str(), times, 0);
+         },
+         false, "older"},
+        {"older form, stale",
+         [](const std::string& r, const std::string& o, time_t) {
+             unlink(r.c_str());
+             fs::copy_file(Fixture("cover_green_80x60.jpg"), o);
+             struct timespec times[2] = {{1000, 0}, {1000, 0}};
+             utimensat(AT_FDCWD, o.c_str(), times, 0);
+         },
+         false, "raw"},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(mRoot + "/media");
+        Put("gradient_1600x1200.jpg", photo);
+        ASSERT_EQ(mGallery.GetThumbnail(photo).raw(), raw) << c.name;
+        SetTime(raw, later);
+        Tovrel::Ondra::tVideoSurf made = Decode(raw);
+        ASSERT_EQ(made.width, 68u);
+        c.spoil(raw, older, later);
+
+        const std::string answer = mGallery.GetThumbnail(photo).raw();
+        EXPECT_EQ(answer, std::string(c.answer) == "raw" ? raw : older) << c.name;
+        if (answer == raw) {
+            struct stat again;   // a file made again has the time of now, not the one set
+            ASSERT_EQ(stat(raw.c_str(), &again), 0);
+            EXPECT_EQ(again.st_mtime == later, c.reused) << c.name;
+            Tovrel::Ondra::tVideoSurf now = Decode(raw);
+            ASSERT_EQ(now.width, 68u) << c.name;
+            EXPECT_EQ(std::memcmp(now.buffer, made.buffer, 68 * 68 * 3), 0) << c.name;
+            Release(now);
+            EXPECT_FALSE(Exists(older)) << c.name << ": the stale older form is deleted";
+        } else {
+            EXPECT_FALSE(Exists(raw));
+        }
+        Release(made);
+    }
+    // Removing the item deletes both forms.
+    Put("cover_green_80x60.jpg", older, later);
+    ASSERT_TRUE(Exists(older));
+    EXPECT_TRUE(mGallery.RemoveFile(photo));
+    EXPECT_FALSE(Exists(older));
+    EXPECT_FALSE(Exists(raw));
 }
 
 } // namespace

@@ -1,5 +1,5 @@
-// The image service: JPEG and PNG decode to RGB888 of the right size and colours; damaged,
-// unknown and oversized files fail without touching the caller's surface.
+// The image service: JPEG, PNG and raw pictures decode to RGB888 of the right size and colours;
+// damaged, unknown and oversized files fail without touching the caller's surface.
 #include "ImageIO.h"
 
 #include <gtest/gtest.h>
@@ -41,6 +41,7 @@ std::vector<GoodCase> GoodCases()
         {"quadrants_progressive.jpg", 64, 48, 6, kQuadrants},
         {"quadrants.png", 64, 48, 0, kQuadrants},
         {"quadrants_palette.png", 64, 48, 0, kQuadrants},
+        {"quadrants.rgb", 64, 48, 0, kQuadrants},   // the raw form of cached thumbnails
         // Transparent pixels are composed onto white.
         {"quadrants_transparent.png", 64, 48, 0,
          {{8, 8, 255, 255, 255}, {56, 8, 0, 255, 0}, {8, 40, 0, 0, 255}}},
@@ -126,6 +127,12 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, ImageIOBad,
                                            BadCase{"bad_crc.png", true},
                                            BadCase{"huge_dimensions.png", false},
                                            BadCase{"not_a_video.avi", false},
+                                           BadCase{"raw_truncated_in_header.rgb", false},
+                                           BadCase{"raw_truncated_pixels.rgb", false},
+                                           BadCase{"raw_longer_than_its_header.rgb", false},
+                                           BadCase{"raw_zero_width.rgb", false},
+                                           BadCase{"raw_huge_dimensions.rgb", false},
+                                           BadCase{"raw_size_wraps_around.rgb", false},
                                            BadCase{"no_such_file.jpg", false}),
                          [](const ::testing::TestParamInfo<BadCase>& info) {
                              std::string n = info.param.file;

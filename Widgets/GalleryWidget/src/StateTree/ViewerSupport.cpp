@@ -47,18 +47,47 @@ void SetSelectPrompts(HowToPlay& prompts, YGUIMenu& page, const char* okHint, co
         prompts.addPrompt(HintFile(noHint), no, false);
 }
 
-PictureSource LoadPicture(CGalleryIO& gallery, CImageIO& images, const Glib::ustring& path,
-                          Tovrel::Ondra::tVideoSurf& surf)
+bool LoadFile(CImageIO& images, const Glib::ustring& path, Tovrel::Ondra::tVideoSurf& surf,
+              int& width, int& height)
 {
     memset(&surf, 0, sizeof(surf));
+    // The file's own size decides the shown size; the decode only has to cover that.
+    Tovrel::Ondra::tVideoSurf info;
+    memset(&info, 0, sizeof(info));
+    int fw = 0, fh = 0;
+    if (images.GetInfo(path, info) && info.width > 0 && info.height > 0 &&
+        info.width <= 0x7fffffffu && info.height <= 0x7fffffffu)
+        PhotoViewer::FitWithin((int)info.width, (int)info.height, CGalleryIO::kPreviewMaxWidth,
+                               CGalleryIO::kPreviewMaxHeight, fw, fh);
+    if (!(fw > 0 ? images.Load(path, surf, fw, fh) : images.Load(path, surf))) {
+        memset(&surf, 0, sizeof(surf));
+        return false;
+    }
+    width = fw > 0 ? (int)info.width : (int)surf.width;
+    height = fw > 0 ? (int)info.height : (int)surf.height;
+    return true;
+}
+
+PictureSource LoadPicture(CGalleryIO& gallery, CImageIO& images, const Glib::ustring& path,
+                          Tovrel::Ondra::tVideoSurf& surf, int& width, int& height)
+{
+    width = height = 0;
+    memset(&surf, 0, sizeof(surf));
+    PictureSource source = ePicture_None;
     Glib::ustring previewPath = gallery.GetPreviewImage(path);
-    if (!previewPath.empty() && images.Load(previewPath, surf))
-        return ePicture_Preview;
-    memset(&surf, 0, sizeof(surf));
-    if (images.Load(path, surf))
+    if (!previewPath.empty() && images.Load(previewPath, surf)) {
+        source = ePicture_Preview;
+    } else if (LoadFile(images, path, surf, width, height)) {
         return ePicture_File;
-    memset(&surf, 0, sizeof(surf));
-    return images.Load(kMissingPicture, surf) ? ePicture_Missing : ePicture_None;
+    } else {
+        memset(&surf, 0, sizeof(surf));
+        source = images.Load(kMissingPicture, surf) ? ePicture_Missing : ePicture_None;
+    }
+    if (source != ePicture_None) {
+        width = (int)surf.width;
+        height = (int)surf.height;
+    }
+    return source;
 }
 
 unsigned char* PoolPicture(const Tovrel::Ondra::tVideoSurf& surf, int maxWidth, int maxHeight,
@@ -75,7 +104,14 @@ unsigned char* PoolPicture(const Tovrel::Ondra::tVideoSurf& surf, int maxWidth, 
     unsigned char* pixels = (unsigned char*)MemPoolMalloc((unsigned long)w * h * 3, file, line);
     if (!pixels)
         return nullptr;
-    // Nearest source pixel of each target pixel (the picture itself when it fits).
+    // Nearest source pixel of each target pixel (the picture itself when it fits, row by row).
+    if (w == (int)surf.width && h == (int)surf.height) {
+        for (int y = 0; y < h; ++y)
+            memcpy(pixels + (size_t)y * w * 3, surf.buffer + (size_t)y * pitch, (size_t)w * 3);
+        width = w;
+        height = h;
+        return pixels;
+    }
     for (int y = 0; y < h; ++y) {
         const unsigned char* row = surf.buffer + (size_t)((uint64_t)y * surf.height / h) * pitch;
         unsigned char* out = pixels + (size_t)y * w * 3;
@@ -408,10 +444,13 @@ PictureSource BrowseViewer::LoadItemPicture(const Glib::ustring& path, Tovrel::O
                                             int& width, int& height)
 {
     width = height = 0;
-    const PictureSource source = LoadPicture(mGalleryIO, mImageIO, path, surf);
+    int sourceWidth = 0, sourceHeight = 0;
+    const PictureSource source = LoadPicture(mGalleryIO, mImageIO, path, surf, sourceWidth,
+                                             sourceHeight);
     // A slot whose pictures all fail stays empty.
-    if (source != ePicture_None && surf.buffer && surf.width > 0 && surf.height > 0)
-        PhotoViewer::FitWithin((int)surf.width, (int)surf.height, CGalleryIO::kPreviewMaxWidth,
+    if (source != ePicture_None && surf.buffer && surf.width > 0 && surf.height > 0 &&
+        sourceWidth > 0 && sourceHeight > 0)
+        PhotoViewer::FitWithin(sourceWidth, sourceHeight, CGalleryIO::kPreviewMaxWidth,
                                CGalleryIO::kPreviewMaxHeight, width, height);
     return source;
 }

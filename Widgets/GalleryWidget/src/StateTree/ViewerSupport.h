@@ -47,8 +47,14 @@ enum PictureSource {
 };
 // Decodes the picture shown for an item's file into surf (its buffer, when set, is the
 // caller's to free), trying the preview first, then the file, then the missing picture.
+// width x height is the size the picture is fitted from: surf's own, except for a JPEG file,
+// which is decoded only at the DCT scale just above the size it is shown at (fitted into the
+// preview's box), and is fitted from its full size so that it is shown at the same size.
 PictureSource LoadPicture(CGalleryIO& gallery, CImageIO& images, const Glib::ustring& path,
-                          Tovrel::Ondra::tVideoSurf& surf);
+                          Tovrel::Ondra::tVideoSurf& surf, int& width, int& height);
+// The file itself, as LoadPicture decodes it: false (surf empty) when it cannot be read.
+bool LoadFile(CImageIO& images, const Glib::ustring& path, Tovrel::Ondra::tVideoSurf& surf,
+              int& width, int& height);
 
 // The decoded picture (3 bytes per pixel, rows `pitch` apart) as a new pool block of 3-byte
 // pixels no larger than maxWidth x maxHeight, recorded under file and line: a larger picture is
