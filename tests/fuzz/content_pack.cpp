@@ -9,6 +9,11 @@
 #include "MediaCenter/QZ/VuArchive.h"
 #include "RenderSystem/TextureManager.h"
 
+// The pack data file is written to the scratch folder in memory; the system-wide sync that
+// follows each write would wait for every disk of the machine, once per input. The target's
+// sync does nothing (the writer's call to it stays).
+extern "C" void sync() noexcept {}
+
 namespace {
 
 const char* const kPacks[] = {"brushes", "missions", "stories"};
