@@ -72,6 +72,9 @@ prefix gallery_folder truncated_jpg '\x00' "$FIX/media/truncated.jpg"
 prefix gallery_folder quadrants_png '\x01' "$FIX/media/quadrants.png"
 prefix gallery_folder clip_avi '\x02' "$FIX/media/clip_red_then_blue.avi"
 prefix gallery_folder not_a_video '\x02' "$FIX/media/not_a_video.avi"
+# and pictures that record their dates (Exif DateTimeOriginal or DateTime, a PNG tIME chunk).
+for f in dated_2023.jpg dated_original_2021.jpg; do prefix gallery_folder "${f%.jpg}_jpg" '\x00' "$FIX/media/$f"; done
+for f in dated_2022.png dated_year_9999.png; do prefix gallery_folder "${f%.png}_png" '\x01' "$FIX/media/$f"; done
 # avi: the video fixtures (small ones whole).
 for f in "$FIX"/video/*.avi "$FIX"/media/clip_red_then_blue.avi; do [ "$(basename "$f")" = colours_pcm.avi ] && continue; seed avi "$(basename "$f")" < "$f"; done
 
@@ -152,6 +155,20 @@ for name, blob in zip(names, blobs):
     body += u32(len(name)) + name + u32(len(data)) + u32(len(blob))
     data += blob
 sys.stdout.buffer.write(u32(8 + len(body)) + u32(len(names)) + body + data)
+PY
+
+# and a package of every good picture of the readers, so that each upload (plain, raw and
+# paletted UDI) is built from an entry.
+python3 - "$FIX"/images/good_* <<'PY' | seed texture_package every_good_picture.pkg
+import os, struct, sys
+u32 = lambda v: struct.pack("<I", v)
+body, data = b"", b""
+for path in sys.argv[1:]:
+    name = b"res/UI/UITexture/" + os.path.basename(path).encode()
+    blob = open(path, "rb").read()
+    body += u32(len(name)) + name + u32(len(data)) + u32(len(blob))
+    data += blob
+sys.stdout.buffer.write(u32(8 + len(body)) + u32(len(sys.argv) - 1) + body + data)
 PY
 
 # sprite_anim: the animation-file fixtures.

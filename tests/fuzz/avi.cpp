@@ -1,4 +1,4 @@
-// Video files: probing (open, size, rate, length), playback (advancing through the pictures,
+// Video files: probing (open, size, rate, length, the length probe's scan), playback (advancing through the pictures,
 // seeking, presenting each onto a display plane) and the sound track, as the video service
 // does them for the video viewer. The work per input is bounded: 12 pictures played, the
 // first 3 presented (presenting more runs the same conversion again), 250 ms of sound decoded
@@ -30,5 +30,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
     }
     host::DecodeSoundTrack(path, 250, nullptr);
+    host::ProbeVideoLengthUs(path, 2, nullptr);
     return 0;
 }

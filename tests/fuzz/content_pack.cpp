@@ -39,8 +39,15 @@ void MakePacks()
 
 void Walk(VuArchive& archive)
 {
-    std::vector<MicroMod*> all;
+    std::vector<MicroMod*> all, byType;
     archive.GetMicroModes(all);
+    size_t typed = 0;
+    for (int type = eMMT_Invalid; type <= eMMT_Klemo; ++type) {
+        byType.clear();
+        archive.GetMicroModsByType(EMicroModType(type), byType);
+        typed += byType.size();
+    }
+    if (typed > all.size()) std::abort();   // every pack is of one type
     for (MicroMod* pack : all) {
         if (MicroModKlemo* k = dynamic_cast<MicroModKlemo*>(pack)) {
             k->GetBrushNum();

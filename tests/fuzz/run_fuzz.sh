@@ -86,24 +86,26 @@ fuzz_one() {
   local cover="-"
   if ls "$dir"/profiles/*.profraw > /dev/null 2>&1; then
     llvm-profdata merge -o "$dir/merged.profdata" "$dir"/profiles/*.profraw 2> /dev/null || true
-    local files functions
+    local files functions others
     files=$(awk -F'\t' -v t="$t" '$1 == t { print $2 }' "$ROOT/tests/fuzz/sources.txt")
     functions=$(awk -F'\t' -v t="$t" '$1 == t { print $2 }' "$ROOT/tests/fuzz/reader_functions.txt")
+    others=$(awk -F'\t' -v t="$t" '$1 == t { print $3 }' "$ROOT/tests/fuzz/reader_functions.txt")
     local objects=("$BUILD/bin/fuzz_$t")
     for so in "$BUILD"/lib/*.so; do objects+=(-object "$so"); done
     # Per function (names demangled); a row's last 9 fields are regions, lines and branches
     # (count, missed, cover). The reader's figure is over the functions whose "File.cpp:name"
-    # its pattern in reader_functions.txt matches, or over the whole files without one;
+    # its pattern in reader_functions.txt matches and its second pattern does not (a missing
+    # pattern matches everything, a missing second one nothing);
     # functions.txt lists each function's missed and total lines.
     (cd "$ROOT" && llvm-cov report "${objects[@]}" -instr-profile="$dir/merged.profdata" \
       -show-functions -Xdemangler=c++filt $(for f in $files; do echo "$ROOT/$f"; done) 2> /dev/null) \
-      | awk -v re="$functions" -v out="$dir/functions.txt" '
+      | awk -v re="$functions" -v ex="$others" -v out="$dir/functions.txt" '
           /^File / { file = substr($2, 2, length($2) - 3); next }
           /^Name / || /^---/ || /^TOTAL/ || NF < 10 { next }
           {
             name = $1; for (i = 2; i <= NF - 9; ++i) name = name " " $i
             base = file; sub(/.*\//, "", base)
-            mine = re == "" || (base ":" name) ~ re
+            mine = (re == "" || (base ":" name) ~ re) && (ex == "" || (base ":" name) !~ ex)
             printf "%s\t%s\t%s\t%s\t%s\n", mine ? "reader" : "other", $(NF-4), $(NF-5), name, file > out
             if (mine) { lines += $(NF-5); missed += $(NF-4) }
           }

@@ -57,7 +57,7 @@ void BuildTextures(GLTextureManager& cache)
     fuzz::Reset2D();
     int index = 0;
     for (const auto& entry : cache.GetPkgDirectory()) {
-        if (index == 6) break;
+        if (index == 12) break;
         cache.IsInPkgFile(entry.first);
         const unsigned char* bytes = cache.GetPkgData() + entry.second.first;
         const unsigned size = entry.second.second;
