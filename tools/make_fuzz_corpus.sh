@@ -56,6 +56,17 @@ done
 
 printf '<SoundProject><Group Volume="100"><C Name="beep" Volume="80"><N Name="Wave" FileName="beep.wav"/></C><C Name="mix"><N Name="Random" Children="1;2;" Weights="1;3;"/><N Name="Wave" FileName="beep.wav"/><N Name="Loop" LoopCount="2"/></C></Group></SoundProject>' | seed sound_project cues
 
+# and the sound fixtures' projects (a node of an unknown kind and a "Children" value over 48
+# characters are expected stops).
+for f in "$FIX"/sound/title/res/Sound/*.soundproject; do
+  case "$(basename "$f")" in
+    unknown_node_kind.soundproject|long_children.soundproject)
+      mkdir -p "$ROOT/tests/fuzz/expected/sound_project"
+      cp "$f" "$ROOT/tests/fuzz/expected/sound_project/seed_$(basename "$f")" ;;
+    *) seed sound_project "$(basename "$f")" < "$f" ;;
+  esac
+done
+
 printf '# taps and keys\n@1 tap 10 20\n@3 key confirm\n@5 down 1 2\n@6 move 3 4\n@7 up 3 4\n@9 shot first\n@12 orientation 1\n@20 quit\n' | seed devsim_script script
 printf '3 7 5 12 {"level": 2}' | seed devsim_script tutorial_record
 find "$ROOT/tests/scenarios" -name "*.txt" | sort | head -12 | while read -r f; do seed devsim_script "$(basename "$f")" < "$f"; done

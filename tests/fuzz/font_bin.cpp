@@ -68,6 +68,10 @@ void Lines(XFontManager& fonts)
     for (const char* text : kDrawn) {
         std::vector<std::string> words, lines;
         fonts.breakToWordListA(text, words);
+        for (unsigned size : {0u, 7u, 64u}) {
+            char buffer[64];
+            fonts.breakToWordListA(text, buffer, size);
+        }
         fonts.makeTextLineList(0, 120, text, lines);
         lines.clear();
         fonts.makeTextLineList(0, 60, words, lines, true);

@@ -47,6 +47,9 @@ fuzz_one() {
   mkdir -p "$dir/corpus" "$dir/artifacts" "$dir/profiles" "$SCRATCH_BASE/$t"
   ln -s "$SCRATCH_BASE/$t" "$dir/scratch"
   local committed=$ROOT/tests/fuzz/corpus/$t
+  # A target's dictionary (tests/fuzz/dict/<target>.dict: the names its reader knows).
+  local dict=()
+  [ -f "$ROOT/tests/fuzz/dict/$t.dict" ] && dict=(-dict="$ROOT/tests/fuzz/dict/$t.dict")
   # Targets with expected stops fuzz in fork mode: a child process fuzzes, and after a stop
   # (its input left in artifacts/) the next child goes on with the corpus so far. The others
   # fuzz in one process (twice as fast), restarted after a stop.
@@ -54,7 +57,7 @@ fuzz_one() {
   if [ -n "$(stop_texts "$t")" ] || [ "$FUZZ_WORKERS" -gt 1 ]; then
     (cd "$dir" && TMPDIR="$dir/scratch" LLVM_PROFILE_FILE="$dir/profiles/fuzz-%p.profraw" \
       ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-      "$BUILD/bin/fuzz_$t" -fork="$FUZZ_WORKERS" -ignore_crashes=1 -ignore_ooms=1 -ignore_timeouts=1 \
+      "$BUILD/bin/fuzz_$t" "${dict[@]}" -fork="$FUZZ_WORKERS" -ignore_crashes=1 -ignore_ooms=1 -ignore_timeouts=1 \
         -max_total_time="$SECONDS_EACH" -timeout=20 -rss_limit_mb=2048 \
         -artifact_prefix="$dir/artifacts/" "$dir/corpus" "$committed" > "$dir/fuzz.log" 2>&1) || true
     execs=$(grep -oE '^#[0-9]+' "$dir/fuzz.log" | tail -1 | tr -d '#' || true)
@@ -66,7 +69,7 @@ fuzz_one() {
       runs=$((runs + 1))
       (cd "$dir" && TMPDIR="$dir/scratch" LLVM_PROFILE_FILE="$dir/profiles/fuzz-%p.profraw" \
         ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-        "$BUILD/bin/fuzz_$t" -max_total_time="$left" -timeout=20 -rss_limit_mb=2048 \
+        "$BUILD/bin/fuzz_$t" "${dict[@]}" -max_total_time="$left" -timeout=20 -rss_limit_mb=2048 \
           -print_final_stats=1 -artifact_prefix="$dir/artifacts/" "$dir/corpus" "$committed" \
           > "$dir/run.log" 2>&1) || true
       local n

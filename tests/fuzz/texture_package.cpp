@@ -67,6 +67,8 @@ void BuildTextures(GLTextureManager& cache)
         unsigned id = 0;
         GLTexture* picture = cache.LoadTexture(path, &id);
         DrawTexture(picture);
+        if (picture && cache.LoadTexture(path, nullptr) != picture) std::abort();   // shared by name
+        cache.ReleaseTexture(picture);
         cache.ReleaseTexture(picture);
         std::remove(path.c_str());
         if (size >= 4) {
