@@ -2,6 +2,8 @@
 // once per process before the first input's pool scope. Without one the process stops with a
 // message: these targets draw what they read.
 #pragma once
+#include "../support/GLQuad.h"
+
 #include <OndraOpenGLConfig.h>
 
 #include <GLES/gl.h>
@@ -31,12 +33,7 @@ inline void NeedGLContext()
 inline void Reset2D()
 {
     glDisable(GL_SCISSOR_TEST);
-    glViewport(0, 0, 320, 240);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glOrthox(0, 320 << 16, 240 << 16, 0, -0x10000, 0x10000);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
+    glquad::Project2D();
     glClear(GL_COLOR_BUFFER_BIT);
     glScissor(0, 208, 32, 32);
     glEnable(GL_SCISSOR_TEST);

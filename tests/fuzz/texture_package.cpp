@@ -28,17 +28,7 @@ void DrawTexture(GLTexture* texture)
     if (!texture || !texture->GetGLID()) return;
     glEnable(GL_TEXTURE_2D);
     glBindTexture(GL_TEXTURE_2D, texture->GetGLID());
-    const GLfixed w = GLfixed(std::min(texture->GetWidth(), 320u)) << 16;
-    const GLfixed h = GLfixed(std::min(texture->GetHeight(), 240u)) << 16, one = 0x10000;
-    const GLfixed vertices[] = {0, 0, w, 0, w, h, 0, h};
-    const GLfixed coords[] = {0, 0, one, 0, one, one, 0, one};
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-    glVertexPointer(2, GL_FIXED, 0, vertices);
-    glTexCoordPointer(2, GL_FIXED, 0, coords);
-    glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
-    glDisableClientState(GL_VERTEX_ARRAY);
-    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    glquad::DrawBoundTexture(int(std::min(texture->GetWidth(), 320u)), int(std::min(texture->GetHeight(), 240u)));
     glBindTexture(GL_TEXTURE_2D, 0);
     glDisable(GL_TEXTURE_2D);
 }
