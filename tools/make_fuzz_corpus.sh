@@ -56,6 +56,17 @@ done
 
 printf '<SoundProject><Group Volume="100"><C Name="beep" Volume="80"><N Name="Wave" FileName="beep.wav"/></C><C Name="mix"><N Name="Random" Children="1;2;" Weights="1;3;"/><N Name="Wave" FileName="beep.wav"/><N Name="Loop" LoopCount="2"/></C></Group></SoundProject>' | seed sound_project cues
 
+# and the sound fixtures' projects (a node of an unknown kind and a "Children" value over 48
+# characters are expected stops).
+for f in "$FIX"/sound/title/res/Sound/*.soundproject; do
+  case "$(basename "$f")" in
+    unknown_node_kind.soundproject|long_children.soundproject)
+      mkdir -p "$ROOT/tests/fuzz/expected/sound_project"
+      cp "$f" "$ROOT/tests/fuzz/expected/sound_project/seed_$(basename "$f")" ;;
+    *) seed sound_project "$(basename "$f")" < "$f" ;;
+  esac
+done
+
 printf '# taps and keys\n@1 tap 10 20\n@3 key confirm\n@5 down 1 2\n@6 move 3 4\n@7 up 3 4\n@9 shot first\n@12 orientation 1\n@20 quit\n' | seed devsim_script script
 printf '3 7 5 12 {"level": 2}' | seed devsim_script tutorial_record
 find "$ROOT/tests/scenarios" -name "*.txt" | sort | head -12 | while read -r f; do seed devsim_script "$(basename "$f")" < "$f"; done
@@ -72,6 +83,9 @@ prefix gallery_folder truncated_jpg '\x00' "$FIX/media/truncated.jpg"
 prefix gallery_folder quadrants_png '\x01' "$FIX/media/quadrants.png"
 prefix gallery_folder clip_avi '\x02' "$FIX/media/clip_red_then_blue.avi"
 prefix gallery_folder not_a_video '\x02' "$FIX/media/not_a_video.avi"
+# and pictures that record their dates (Exif DateTimeOriginal or DateTime, a PNG tIME chunk).
+for f in dated_2023.jpg dated_original_2021.jpg; do prefix gallery_folder "${f%.jpg}_jpg" '\x00' "$FIX/media/$f"; done
+for f in dated_2022.png dated_year_9999.png; do prefix gallery_folder "${f%.png}_png" '\x01' "$FIX/media/$f"; done
 # avi: the video fixtures (small ones whole).
 for f in "$FIX"/video/*.avi "$FIX"/media/clip_red_then_blue.avi; do [ "$(basename "$f")" = colours_pcm.avi ] && continue; seed avi "$(basename "$f")" < "$f"; done
 
@@ -152,6 +166,20 @@ for name, blob in zip(names, blobs):
     body += u32(len(name)) + name + u32(len(data)) + u32(len(blob))
     data += blob
 sys.stdout.buffer.write(u32(8 + len(body)) + u32(len(names)) + body + data)
+PY
+
+# and a package of every good picture of the readers, so that each upload (plain, raw and
+# paletted UDI) is built from an entry.
+python3 - "$FIX"/images/good_* <<'PY' | seed texture_package every_good_picture.pkg
+import os, struct, sys
+u32 = lambda v: struct.pack("<I", v)
+body, data = b"", b""
+for path in sys.argv[1:]:
+    name = b"res/UI/UITexture/" + os.path.basename(path).encode()
+    blob = open(path, "rb").read()
+    body += u32(len(name)) + name + u32(len(data)) + u32(len(blob))
+    data += blob
+sys.stdout.buffer.write(u32(8 + len(body)) + u32(len(sys.argv) - 1) + body + data)
 PY
 
 # sprite_anim: the animation-file fixtures.

@@ -1,6 +1,8 @@
-// Video files: probing (open, size, rate, length), playback (advancing through the pictures,
+// Video files: probing (open, size, rate, length, the length probe's scan), playback (advancing through the pictures,
 // seeking, presenting each onto a display plane) and the sound track, as the video service
-// does them for the video viewer.
+// does them for the video viewer. The work per input is bounded: 12 pictures played, the
+// first 3 presented (presenting more runs the same conversion again), 250 ms of sound decoded
+// (the decode's stop at its length limit is still reached).
 #include "FuzzSupport.h"
 #include "VideoDecoder.h"
 
@@ -19,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             std::vector<uint8_t> plane(512 * 240);
             Tovrel::Ondra::tVideoSurf surf = {320, 240, 512, plane.data(), Tovrel::Ondra::kPixelFormatYUV420};
             for (int64_t t = 0, n = 0; n < 12 && !video.AtEnd(); t += frame, ++n)
-                if (video.AdvanceTo(t)) video.Present(surf);
+                if (video.AdvanceTo(t) && n < 3) video.Present(surf);
             video.SeekTo(length / 2, true);
             video.Present(surf);
             video.SeekTo(length / 3, false);
@@ -27,6 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             (void)video.ContentEndUs();
         }
     }
-    host::DecodeSoundTrack(path, 2000, nullptr);
+    host::DecodeSoundTrack(path, 250, nullptr);
+    host::ProbeVideoLengthUs(path, 2, nullptr);
     return 0;
 }

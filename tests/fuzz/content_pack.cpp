@@ -9,6 +9,11 @@
 #include "MediaCenter/QZ/VuArchive.h"
 #include "RenderSystem/TextureManager.h"
 
+// The pack data file is written to the scratch folder in memory; the system-wide sync that
+// follows each write would wait for every disk of the machine, once per input. The target's
+// sync does nothing (the writer's call to it stays).
+extern "C" void sync() noexcept {}
+
 namespace {
 
 const char* const kPacks[] = {"brushes", "missions", "stories"};
@@ -34,8 +39,15 @@ void MakePacks()
 
 void Walk(VuArchive& archive)
 {
-    std::vector<MicroMod*> all;
+    std::vector<MicroMod*> all, byType;
     archive.GetMicroModes(all);
+    size_t typed = 0;
+    for (int type = eMMT_Invalid; type <= eMMT_Klemo; ++type) {
+        byType.clear();
+        archive.GetMicroModsByType(EMicroModType(type), byType);
+        typed += byType.size();
+    }
+    if (typed > all.size()) std::abort();   // every pack is of one type
     for (MicroMod* pack : all) {
         if (MicroModKlemo* k = dynamic_cast<MicroModKlemo*>(pack)) {
             k->GetBrushNum();

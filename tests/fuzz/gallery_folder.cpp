@@ -1,6 +1,8 @@
 // The gallery service over a folder of good media and one damaged file (the first input byte
 // picks a photo, a PNG drawing or a video name): listing, thumbnail, preview, cover and
-// removal, which must take the damaged file and leave the good ones.
+// removal, which must take the damaged file and leave the good ones. The good items'
+// thumbnails, previews and covers do not depend on the input: they are made on the process's
+// first input only, the damaged item's on every input.
 #include "FuzzSupport.h"
 #include "GalleryIO.h"
 
@@ -34,9 +36,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     fuzz::PoolScope pool;
     CGalleryIO gallery;
     size_t listed = 0;
+    static bool goodMade = false;
     for (tContentType type : {kContentTypePhoto, kContentTypeVideo, kContentTypeArt}) {
         for (const Glib::ustring& path : gallery.GetAll(type, folder, true)) {
             ++listed;
+            if (goodMade && path.raw() != item) continue;
             gallery.GetThumbnail(path);
             if (type == kContentTypeVideo)
                 gallery.GetCover(path);
@@ -44,6 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 gallery.GetPreviewImage(path);
         }
     }
+    goodMade = true;
     // Photos and drawings list the pictures, videos the videos: the damaged file in its modes.
     const size_t expected = data[0] % 3 == 2 ? 4 : 5;
     if (listed != expected) {

@@ -1,7 +1,9 @@
 // The image service's JPEG and PNG paths (the first input byte picks the name's extension),
 // the gallery codec's size probe, decode, crop and fit, and what the viewers do with a decoded
-// picture: fit it to the page and scale it with ScaleBuffer in the pool.
+// picture: fit it to the page and scale it with ScaleBuffer in the pool. A PNG also goes
+// through the host's PNG reader.
 #include "FuzzSupport.h"
+#include "HostControl.h"
 #include "ImageIO.h"
 #include "MediaCodec.h"
 #include "MediaCenter/MediaCenter.h"
@@ -9,6 +11,7 @@
 #include "StateTree/StoryViewer.h"
 
 #include <cstring>
+#include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -16,7 +19,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string path =
         fuzz::WriteScratch(data[0] & 1 ? "picture.png" : "picture.jpg", data + 1, size - 1);
     uint32_t w = 0, h = 0;
-    if (host::ReadPictureSize(path, w, h, nullptr)) {
+    const bool sized = host::ReadPictureSize(path, w, h, nullptr);
+    // The host's own PNG reader (reference pictures): pictures it refuses by size, and the
+    // others up to 4 megapixels (larger ones take the same path with more memory).
+    if ((data[0] & 1) && (!sized || w > 16384 || h > 16384 || uint64_t(w) * h <= (1u << 22))) {
+        std::vector<uint8_t> rgba;
+        int pw = 0, ph = 0;
+        if (host::ReadPng(path, rgba, pw, ph, nullptr) && rgba.size() != size_t(pw) * size_t(ph) * 4) std::abort();
+    }
+    if (sized) {
         host::RgbPicture picture, fitted;
         if (host::DecodePicture(path, 68, 68, picture, nullptr)) {
             host::CropToFill(picture, 68, 68, fitted);

@@ -31,7 +31,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         (void)v.asBool();
     }
     for (const std::string& name : root.getMemberNames()) (void)root[name].size();
+    // What the reader gives is what it reads again, member by member and element by element.
+    if (!(again == value)) {
+        std::fprintf(stderr, "the text read again differs from the value:\n%s", written.c_str());
+        std::abort();
+    }
+    for (int i = -1; i < 3; ++i) (void)root[i].asString();
     KRT::Value copy = value;
+    for (const std::string& name : root.getMemberNames()) {
+        if (!root.isMember(name) || !copy.removeMember(name)) std::abort();
+        (void)copy.isMember(name.c_str());
+    }
+    copy = value;
+    copy[0].append(KRT::Value(1));
+    copy.clear();
+    copy = value;
     copy["numLaunches"] = 3;
     copy["folderpath"] = "";
     (void)copy.toStyledString();

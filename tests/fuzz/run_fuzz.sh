@@ -2,8 +2,9 @@
 # Builds the fuzz targets with clang (libFuzzer, AddressSanitizer, UndefinedBehaviorSanitizer
 # and coverage) and runs each for SECONDS (default 60), at most FUZZ_JOBS (default 3) at a
 # time; FUZZ_WORKERS (default 1) processes fuzz each target side by side, their executions
-# adding up. Prints one table: executions, line coverage of the target's own sources (llvm-cov,
-# over the corpus the run ends with; it is kept between runs), findings and expected stops.
+# adding up. Prints one table: executions, line coverage of the reader's own lines (llvm-cov,
+# over the corpus the run ends with; it is kept between runs: the functions sources.txt names
+# for the target, or its whole files), findings and expected stops.
 # Findings are copied to build-fuzz/fuzz-run/findings/<target>/; commit each, named for its
 # fault, into
 # tests/fuzz/corpus/<target>/ once mended, so the ordinary build replays it.
@@ -19,6 +20,8 @@ BUILD=$ROOT/build-fuzz
 RUN=$BUILD/fuzz-run
 FLAGS="-O1 -g -fno-omit-frame-pointer -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -fprofile-instr-generate -fcoverage-mapping"
 LINK="-fsanitize=address,undefined -fprofile-instr-generate"
+# The drawing targets run on Mesa's OpenGL, whose own allocations live as long as the process.
+export LSAN_OPTIONS="suppressions=$ROOT/tests/lsan-mesa.supp"
 
 mkdir -p "$BUILD"
 CC=clang CXX=clang++ cmake -S "$ROOT" -B "$BUILD" -DFUZZ=ON -DCMAKE_BUILD_TYPE=None \
@@ -44,6 +47,9 @@ fuzz_one() {
   mkdir -p "$dir/corpus" "$dir/artifacts" "$dir/profiles" "$SCRATCH_BASE/$t"
   ln -s "$SCRATCH_BASE/$t" "$dir/scratch"
   local committed=$ROOT/tests/fuzz/corpus/$t
+  # A target's dictionary (tests/fuzz/dict/<target>.dict: the names its reader knows).
+  local dict=()
+  [ -f "$ROOT/tests/fuzz/dict/$t.dict" ] && dict=(-dict="$ROOT/tests/fuzz/dict/$t.dict")
   # Targets with expected stops fuzz in fork mode: a child process fuzzes, and after a stop
   # (its input left in artifacts/) the next child goes on with the corpus so far. The others
   # fuzz in one process (twice as fast), restarted after a stop.
@@ -51,7 +57,7 @@ fuzz_one() {
   if [ -n "$(stop_texts "$t")" ] || [ "$FUZZ_WORKERS" -gt 1 ]; then
     (cd "$dir" && TMPDIR="$dir/scratch" LLVM_PROFILE_FILE="$dir/profiles/fuzz-%p.profraw" \
       ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-      "$BUILD/bin/fuzz_$t" -fork="$FUZZ_WORKERS" -ignore_crashes=1 -ignore_ooms=1 -ignore_timeouts=1 \
+      "$BUILD/bin/fuzz_$t" "${dict[@]}" -fork="$FUZZ_WORKERS" -ignore_crashes=1 -ignore_ooms=1 -ignore_timeouts=1 \
         -max_total_time="$SECONDS_EACH" -timeout=20 -rss_limit_mb=2048 \
         -artifact_prefix="$dir/artifacts/" "$dir/corpus" "$committed" > "$dir/fuzz.log" 2>&1) || true
     execs=$(grep -oE '^#[0-9]+' "$dir/fuzz.log" | tail -1 | tr -d '#' || true)
@@ -63,7 +69,7 @@ fuzz_one() {
       runs=$((runs + 1))
       (cd "$dir" && TMPDIR="$dir/scratch" LLVM_PROFILE_FILE="$dir/profiles/fuzz-%p.profraw" \
         ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-        "$BUILD/bin/fuzz_$t" -max_total_time="$left" -timeout=20 -rss_limit_mb=2048 \
+        "$BUILD/bin/fuzz_$t" "${dict[@]}" -max_total_time="$left" -timeout=20 -rss_limit_mb=2048 \
           -print_final_stats=1 -artifact_prefix="$dir/artifacts/" "$dir/corpus" "$committed" \
           > "$dir/run.log" 2>&1) || true
       local n
@@ -83,12 +89,31 @@ fuzz_one() {
   local cover="-"
   if ls "$dir"/profiles/*.profraw > /dev/null 2>&1; then
     llvm-profdata merge -o "$dir/merged.profdata" "$dir"/profiles/*.profraw 2> /dev/null || true
-    local files
+    local files functions others
     files=$(awk -F'\t' -v t="$t" '$1 == t { print $2 }' "$ROOT/tests/fuzz/sources.txt")
+    functions=$(awk -F'\t' -v t="$t" '$1 == t { print $2 }' "$ROOT/tests/fuzz/reader_functions.txt")
+    others=$(awk -F'\t' -v t="$t" '$1 == t { print $3 }' "$ROOT/tests/fuzz/reader_functions.txt")
     local objects=("$BUILD/bin/fuzz_$t")
     for so in "$BUILD"/lib/*.so; do objects+=(-object "$so"); done
-    cover=$(cd "$ROOT" && llvm-cov report "${objects[@]}" -instr-profile="$dir/merged.profdata" \
-      $(for f in $files; do echo "$ROOT/$f"; done) 2> /dev/null | awk '/^TOTAL/ { print $(NF-3) }')
+    # Per function (names demangled); a row's last 9 fields are regions, lines and branches
+    # (count, missed, cover). The reader's figure is over the functions whose "File.cpp:name"
+    # its pattern in reader_functions.txt matches and its second pattern does not (a missing
+    # pattern matches everything, a missing second one nothing);
+    # functions.txt lists each function's missed and total lines.
+    (cd "$ROOT" && llvm-cov report "${objects[@]}" -instr-profile="$dir/merged.profdata" \
+      -show-functions -Xdemangler=c++filt $(for f in $files; do echo "$ROOT/$f"; done) 2> /dev/null) \
+      | awk -v re="$functions" -v ex="$others" -v out="$dir/functions.txt" '
+          /^File / { file = substr($2, 2, length($2) - 3); next }
+          /^Name / || /^---/ || /^TOTAL/ || NF < 10 { next }
+          {
+            name = $1; for (i = 2; i <= NF - 9; ++i) name = name " " $i
+            base = file; sub(/.*\//, "", base)
+            mine = (re == "" || (base ":" name) ~ re) && (ex == "" || (base ":" name) !~ ex)
+            printf "%s\t%s\t%s\t%s\t%s\n", mine ? "reader" : "other", $(NF-4), $(NF-5), name, file > out
+            if (mine) { lines += $(NF-5); missed += $(NF-4) }
+          }
+          END { if (lines > 0) printf "%.2f%%\n", 100 * (lines - missed) / lines }' > "$dir/cover.txt" || true
+    cover=$(cat "$dir/cover.txt" 2> /dev/null)
     cover=${cover:-"-"}
   fi
 

@@ -20,7 +20,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const int form = (data[0] >> 4) % 3;
     {
         fuzz::PoolScope pool;
-        fuzz::StoreManager manager;
+        // One manager for the process: its construction fills the colour blend table (65,536
+        // entries), which the store does not read.
+        static fuzz::StoreManager manager;
         VuArchive* archive = POOL_NEW(VuArchive);
         archive->Initialize(15);
         manager.SetArchive(archive);
@@ -48,6 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         POOL_DELETE(store);
         archive->Destroy();
         POOL_DELETE(archive);
+        manager.SetArchive(nullptr);
     }
     fuzz::RemoveFilesBelow("Data");
     fuzz::RemoveFilesBelow("Upload");

@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 4) return 0;
     static const char* const kExtensions[] = {".tga", ".udi", ".bmp"};
-    const char* ext = kExtensions[data[0] % 3];
+    const char* ext = kExtensions[(data[0] & 0x7f) % 3];   // the low bits pick the format, 0x80 tiling
     const bool tiled = data[0] & 0x80;
     const int tiles = data[1] % 4;
     const size_t headerLength = std::min<size_t>(size - 4, size_t(data[2] | data[3] << 8));

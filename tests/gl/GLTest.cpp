@@ -1,4 +1,5 @@
 #include "GLTest.h"
+#include "GLQuad.h"
 
 #include <OndraOpenGLConfig.h>
 
@@ -45,12 +46,7 @@ void ResetCounters()
 
 void Reset2D(uint8_t r, uint8_t g, uint8_t b, uint8_t a)
 {
-    glViewport(0, 0, 320, 240);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glOrthox(0, 320 << 16, 240 << 16, 0, -0x10000, 0x10000);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
+    glquad::Project2D();
     glDisable(GL_BLEND);
     glDisable(GL_TEXTURE_2D);
     glDisable(GL_DEPTH_TEST);
@@ -84,16 +80,7 @@ std::vector<uint8_t> ReadTexture(unsigned glId, int w, int h)
     glEnable(GL_TEXTURE_2D);
     __real_glBindTexture(GL_TEXTURE_2D, glId);
     glTexEnvx(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
-    const GLfixed W = w << 16, H = h << 16, one = 0x10000;
-    const GLfixed vertices[] = {0, 0, W, 0, W, H, 0, H};
-    const GLfixed coords[] = {0, 0, one, 0, one, one, 0, one};
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-    glVertexPointer(2, GL_FIXED, 0, vertices);
-    glTexCoordPointer(2, GL_FIXED, 0, coords);
-    glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
-    glDisableClientState(GL_VERTEX_ARRAY);
-    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    glquad::DrawBoundTexture(w, h);
     glTexEnvx(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
     glDisable(GL_TEXTURE_2D);
     return ReadArea(0, 0, w, h);

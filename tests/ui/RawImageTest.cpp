@@ -337,6 +337,9 @@ TEST_F(UiRawImageTest, TiledHeadersAreCheckedAgainstTheFileAndThePicture)
         {"headeronly", Np2tHeader(1024, 1024, 0, {}), "1024 x 1024 exceeds what its tiles cover (0 x 0)"},
         {"beyondtiles", Np2tHeader(1024, 1024, 1, {0, 0}), "exceeds what its tiles cover (2 x 2)"},
         {"tallerthantiles", Np2tHeader(2, 3, 1, {0, 0}), "2 x 3 exceeds"},
+        // A tile placed far out reaches a picture its 4 pixels cannot fill (4 MiB asked).
+        {"farouttile", Np2tHeader(1024, 1024, 1, {1022, 1022}), "hold 4 of its pixels, less than half"},
+        {"sparsetiles", Np2tHeader(4, 4, 1, {2, 2}), "4 x 4 tiled picture hold 4 of its pixels"},
     };
     for (const Case& c : cases) {
         std::string name = c.fault;

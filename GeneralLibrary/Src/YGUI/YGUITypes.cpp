@@ -321,17 +321,28 @@ int YGUIRawImage::IntegrateNp2Texture(const std::string& name, const std::string
     };
 
     // The picture cannot be larger than its tiles reach: they are measured (loaded one at a
-    // time) before the picture is allocated, so a header announcing more is refused.
-    int64_t reachX = 0, reachY = 0;
+    // time) before the picture is allocated, so a header announcing more is refused. Nor may
+    // its tiles hold less than half of its pixels: a tile placed far out would otherwise make
+    // a few bytes of tiles ask for a picture of any size (gaps, such as a missing tile's area,
+    // stay transparent black).
+    int64_t reachX = 0, reachY = 0, held = 0;
     forEachTile([&](int x, int y, const YGUIRawImage& tile) {
         reachX = std::max<int64_t>(reachX, int64_t(x) + tile.mWidth);
         reachY = std::max<int64_t>(reachY, int64_t(y) + tile.mHeight);
+        if (x < width && y < height)
+            held += std::min<int64_t>(tile.mWidth, width - x) * std::min<int64_t>(tile.mHeight, height - y);
     });
     if (width > reachX || height > reachY) {
         printf("[YGUIRawImage] %s: tiled picture size %d x %d exceeds what its tiles cover "
                "(%lld x %lld)\n",
                headerPath.c_str(), width, height, static_cast<long long>(reachX),
                static_cast<long long>(reachY));
+        return 0;
+    }
+    if (2 * held < int64_t(width) * height) {
+        printf("[YGUIRawImage] %s: the tiles of the %d x %d tiled picture hold %lld of its "
+               "pixels, less than half\n",
+               headerPath.c_str(), width, height, static_cast<long long>(held));
         return 0;
     }
 
