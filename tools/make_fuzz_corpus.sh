@@ -191,4 +191,16 @@ for f in "$FIX"/gl/sprite_*.tal; do seed sprite_tal "$(basename "$f")" < "$f"; d
 # font_bin: the glyph-file fixtures.
 for f in "$FIX"/gl/font_*.bin; do seed font_bin "$(basename "$f")" < "$f"; done
 
+# gallery_cache: the date-index fixtures as they are (0) and without their checksum, which the
+# target puts right (1); the raw-picture fixtures as a photo's cached thumbnail (2).
+for f in "$FIX"/gallery_index/*.index; do
+  n=$(basename "$f" .index)
+  prefix gallery_cache "index_$n" '\x00' "$f"
+  size=$(stat -c %s "$f")
+  if [ "$size" -gt 8 ]; then
+    { printf '\x01'; head -c $((size - 8)) "$f"; } | seed gallery_cache "index_body_$n"
+  fi
+done
+for f in "$FIX"/media/*.rgb; do prefix gallery_cache "thumb_$(basename "$f" .rgb)" '\x02' "$f"; done
+
 echo "corpora in $OUT: $(ls "$OUT" | wc -l) targets, $(find "$OUT" -type f | wc -l) files"
