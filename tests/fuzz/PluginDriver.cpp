@@ -261,8 +261,8 @@ PluginRun::PluginRun()
     host::PostOrientation(0);
     mPoolsBefore = host::Pools().size();
     // Relative paths of the run lead into the device, as the application's own working folder.
-    mCwd = host::Device().titlePath;
-    if (chdir(mCwd.c_str()) != 0) Fail("cannot enter " + mCwd);
+    if (chdir(host::Device().titlePath.c_str()) != 0) Fail("cannot enter " + host::Device().titlePath);
+    mCwd = CurrentFolder();   // with its links resolved, as the check reads it
 }
 
 bool PluginRun::Popped() const { return host::PopRequests() > 0; }
