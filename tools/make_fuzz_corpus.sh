@@ -163,9 +163,10 @@ for f in "$FIX"/gl/sprite_*.tal; do seed sprite_tal "$(basename "$f")" < "$f"; d
 # font_bin: the glyph-file fixtures.
 for f in "$FIX"/gl/font_*.bin; do seed font_bin "$(basename "$f")" < "$f"; done
 
-# gallery: PARAMETERS ==== [HISTORY ====] SCRIPT, the scripts those of the gallery's scenarios.
+# gallery: PARAMETERS ==== [HISTORY ====] SCRIPT, the scripts those of the gallery's and the
+# viewers' scenarios.
 SCN=$ROOT/tests/scenarios/gallery
-gallery() {   # gallery NAME PARAMS HISTORY|- SCRIPT-FILE|SCRIPT-TEXT
+gallery() {   # gallery NAME PARAMS HISTORY|- SCRIPT-FILE|../viewers/SCRIPT-FILE|SCRIPT-TEXT
   { printf '%s\n====\n' "$2"
     [ "$3" = - ] || printf '%s\n====\n' "$3"
     if [ -f "$SCN/$4" ]; then cat "$SCN/$4"; else printf '%b' "$4"; fi
@@ -193,6 +194,14 @@ gallery unshared_empty '{"gallerymode": 4}' - empty_back.txt
 gallery folder_missing '{"gallerymode": 5, "folderpath": "Data/Shared/Nothing/"}' - back.txt
 gallery not_an_object '[1, 2, {"gallerymode": 1}]' - back.txt
 gallery no_record 'not json' - back.txt
+gallery photo_viewer_browse '{"gallerymode": 0, "selectmode": 0}' - ../viewers/photo_browse.txt
+gallery photo_viewer_delete '{"gallerymode": 0}' - ../viewers/photo_delete.txt
+gallery photo_viewer_rotate '{"gallerymode": 0, "selectmode": 1}' - ../viewers/photo_rotate.txt
+gallery video_viewer_play '{"gallerymode": 1, "selectmode": 0}' - ../viewers/video_play.txt
+gallery video_viewer_seek '{"gallerymode": 1}' - ../viewers/video_seek.txt
+gallery video_viewer_delete '{"gallerymode": 1}' - ../viewers/video_delete.txt
+gallery story_viewer_browse '{"gallerymode": 3, "selectmode": 0}' - ../viewers/story_browse.txt
+gallery story_viewer_delete '{"gallerymode": 3}' - ../viewers/story_delete.txt
 
 # tutorial: RECORD ==== SCRIPT ("TYPE OP1 OP2 RESULT [PARAMS]" as devsim's --tutorial takes it);
 # a lesson of each type at 10 frames a second (40 s of it), with replay, quit and keys.

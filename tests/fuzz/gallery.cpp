@@ -16,7 +16,7 @@
 
 namespace {
 
-const int kMaxFrames = 240;
+const int kMaxFrames = 400;
 
 // Every text of the parameters that could name a folder is kept inside the device.
 void Confine(KRT::Value& v)
