@@ -224,5 +224,10 @@ tutorial bad_id '0 0 0 0 type=MF.5.1&operand1=2' ''
 tutorial missing_id '0 0 0 0 operand1=2&operand2=3' ''
 tutorial bad_type '12 1 1 2' ''
 tutorial not_a_record 'MF.2.3 47 15' 'fps 10\n'
+tutorial no_record '' '@10 key back\n'
+tutorial div_4_1_by_one '8 6 1 6' 'fps 10\n'
+tutorial div_4_2_by_one '9 12 1 12' 'fps 10\n'
+tutorial mult_3_2_by_one '7 9 1 9' 'fps 10\n'
+tutorial mult_3_1_by_one '6 1 5 5' 'fps 10\n'
 
 echo "corpora in $OUT: $(ls "$OUT" | wc -l) targets, $(find "$OUT" -type f | wc -l) files"

@@ -3,7 +3,8 @@
 // and a few hundred frames of the lesson with its narration, buttons and taps.
 //
 // Input: RECORD ==== SCRIPT (see PluginDriver.h). A record that does not parse is run as
-// type, operands and result 0 with the whole text as the parameter text.
+// type, operands and result 0 with the whole text as the parameter text; an empty one gives
+// CreateApp no start record (as the simulator without --tutorial).
 #include "PluginDriver.h"
 
 #include "EnglishMathFactsTutorial.h"
@@ -36,7 +37,7 @@ uint64_t RunOnce(const std::vector<std::string>& sections)
         script.frames = kMaxFrames;
 
     fuzz::PluginRun run;
-    run.Start(CreateApp, &record);
+    run.Start(CreateApp, sections[0].empty() ? nullptr : &record);
     run.Frames(script);
     run.Close();
     fuzz::RestoreDevice();
