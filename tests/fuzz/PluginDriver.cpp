@@ -68,8 +68,12 @@ int SweepEntry(const char* path, const struct stat* st, int kind, struct FTW*)
     const bool same = it != gManifest.end() && !it->second.folder && kind == FTW_F &&
                       S_ISREG(st->st_mode) && st->st_size == it->second.size &&
                       SameTime(st->st_mtim, it->second.mtime);
-    if (same) gUnchanged.insert(rel);
-    else unlink(path);
+    if (same) {
+        gUnchanged.insert(rel);
+    } else {
+        if (std::getenv("FUZZ_TRACE")) std::printf("fuzz: put back %s\n", rel.c_str());
+        unlink(path);
+    }
     return 0;
 }
 

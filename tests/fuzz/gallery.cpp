@@ -65,17 +65,35 @@ uint64_t RunOnce(const std::vector<std::string>& sections)
     return digest;
 }
 
-// A first run that writes what every run writes anyway (the thumbnail caches of the media
-// folders), so that each input starts from the same device.
+// First runs that write what every run writes anyway (the thumbnail, preview and cover caches
+// of the media folders), so that each input starts from the same device and spends its time on
+// what it drives rather than on decoding the same pictures again.
 void WarmUp()
 {
     static bool done = false;
     if (done) return;
     done = true;
     fuzz::Device("App");
-    for (const char* mode : {"0", "1", "2", "3"}) {
-        const std::string params = std::string("{\"gallerymode\": ") + mode + "}";
-        const std::string input = params + "\n====\n@20 key right\n@40 key right\n";
+    auto keys = [](int from, int count, const char* key) {
+        std::string text;
+        for (int i = 1; i <= count; ++i) text += "@" + std::to_string(from + 8 * i) + " key " + key + "\n";
+        return text;
+    };
+    // At 15 frames a second a page turn or a move in a viewer ends within 8 frames. Every
+    // page of the grid in both orientations (the portrait grid has thumbnails of its own
+    // size), then every item in its viewer; each story book on its own.
+    const std::string grid = "fps 15\n" + keys(0, 8, "right") + "@70 orientation 1\n" + keys(70, 8, "down");
+    const std::string viewer = "fps 15\n@10 tap 44 76\n" + keys(10, 40, "right");
+    std::string books = "fps 15\n";
+    const char* cells[] = {"44 76", "121 76", "198 76"};
+    for (int b = 0; b < 3; ++b)
+        books += "@" + std::to_string(10 + 100 * b) + " tap " + cells[b] + "\n" + keys(10 + 100 * b, 8, "right") +
+                 "@" + std::to_string(90 + 100 * b) + " key back\n";
+    const std::pair<const char*, std::string> runs[] = {
+        {"0", grid}, {"0", viewer}, {"1", grid}, {"1", viewer}, {"2", grid}, {"2", viewer},
+        {"3", grid}, {"3", books},  {"4", grid}, {"4", viewer}};
+    for (const auto& run : runs) {
+        const std::string input = std::string("{\"gallerymode\": ") + run.first + "}\n====\n" + run.second;
         RunOnce(fuzz::Sections(reinterpret_cast<const uint8_t*>(input.data()), input.size(), 3));
     }
     fuzz::KeepDeviceState();
