@@ -229,5 +229,11 @@ tutorial div_4_1_by_one '8 6 1 6' 'fps 10\n'
 tutorial div_4_2_by_one '9 12 1 12' 'fps 10\n'
 tutorial mult_3_2_by_one '7 9 1 9' 'fps 10\n'
 tutorial mult_3_1_by_one '6 1 5 5' 'fps 10\n'
+# Reproducers of faults the plug-in targets found (named for the fault, without "seed_").
+repro() {   # repro TARGET NAME < bytes
+  mkdir -p "$OUT/$1"
+  cat > "$OUT/$1/$2"
+}
+printf '6 -2147483648 3 0\n====\nfps 10\n' | repro tutorial regress_count_on_rows_of_int_min_groups
 
 echo "corpora in $OUT: $(ls "$OUT" | wc -l) targets, $(find "$OUT" -type f | wc -l) files"
