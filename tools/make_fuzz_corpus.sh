@@ -235,5 +235,8 @@ repro() {   # repro TARGET NAME < bytes
   cat > "$OUT/$1/$2"
 }
 printf '6 -2147483648 3 0\n====\nfps 10\n' | repro tutorial regress_count_on_rows_of_int_min_groups
+# A history file of 50,000 nested tags: the XML parser recursed through it until the stack ran out.
+python3 -c 'import sys; sys.stdout.write("{\"gallerymode\": 0}\n====\n<HistoryList>" + "<a>" * 50000 + "\n====\n@10 key back\n")' |
+  repro gallery regress_history_nested_past_the_stack
 
 echo "corpora in $OUT: $(ls "$OUT" | wc -l) targets, $(find "$OUT" -type f | wc -l) files"
