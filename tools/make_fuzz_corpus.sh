@@ -203,4 +203,80 @@ for f in "$FIX"/gallery_index/*.index; do
 done
 for f in "$FIX"/media/*.rgb; do prefix gallery_cache "thumb_$(basename "$f" .rgb)" '\x02' "$f"; done
 
+# gallery: PARAMETERS ==== [HISTORY ====] SCRIPT, the scripts those of the gallery's and the
+# viewers' scenarios.
+SCN=$ROOT/tests/scenarios/gallery
+gallery() {   # gallery NAME PARAMS HISTORY|- SCRIPT-FILE|../viewers/SCRIPT-FILE|SCRIPT-TEXT
+  { printf '%s\n====\n' "$2"
+    [ "$3" = - ] || printf '%s\n====\n' "$3"
+    if [ -f "$SCN/$4" ]; then cat "$SCN/$4"; else printf '%b' "$4"; fi
+  } | seed gallery "$1"
+}
+history=$(python3 - <<'PY'
+print('<?xml version="1.0" encoding="utf-8" standalone="yes" ?>')
+print('<HistoryList>')
+for i in range(64):
+    print('    <HistoryItem%d>\n        <IsFirstTime>%d</IsFirstTime>\n    </HistoryItem%d>' % (i, i % 2, i))
+print('</HistoryList>')
+PY
+)
+gallery photos_delete '{"gallerymode": 0, "selectmode": 1}' - delete.txt
+gallery photos_pick '{"gallerymode": 0, "selectmode": 1, "firstentry": false}' "$history" viewer.txt
+gallery photos_browse '{"gallerymode": 0, "selectmode": 0}' - browse.txt
+gallery photos_drag '{"gallerymode": 0}' '<HistoryList><a><IsFirstTime>0</IsFirstTime></a><b><IsFirstTime></IsFirstTime></b></HistoryList>' page_drag.txt
+gallery photos_keys '{"GalleryMode": 0, "folderpathlist": ["Data/Shared/Photos/", "Data/Shared/Art/"]}' - page_keys.txt
+gallery photos_help '{"gallerymode": 0}' '<HistoryList><HistoryItem0><IsFirstTime>x' help.txt
+gallery photos_suspend '{"gallerymode": 0, "selectmode": 1}' - suspend.txt
+gallery videos_viewer '{"gallerymode": 1, "selectmode": 1}' - 'fps 30\n@15 tap 44 76\n@60 key confirm\n@90 key back\n@100 key back\n'
+gallery art_unmark '{"gallerymode": 2}' - unmark.txt
+gallery stories_open '{"gallerymode": 3, "selectmode": 1}' "$history" viewer.txt
+gallery unshared_empty '{"gallerymode": 4}' - empty_back.txt
+gallery folder_missing '{"gallerymode": 5, "folderpath": "Data/Shared/Nothing/"}' - back.txt
+gallery not_an_object '[1, 2, {"gallerymode": 1}]' - back.txt
+gallery no_record 'not json' - back.txt
+gallery photo_viewer_browse '{"gallerymode": 0, "selectmode": 0}' - ../viewers/photo_browse.txt
+gallery photo_viewer_delete '{"gallerymode": 0}' - ../viewers/photo_delete.txt
+gallery photo_viewer_rotate '{"gallerymode": 0, "selectmode": 1}' - ../viewers/photo_rotate.txt
+gallery video_viewer_play '{"gallerymode": 1, "selectmode": 0}' - ../viewers/video_play.txt
+gallery video_viewer_seek '{"gallerymode": 1}' - ../viewers/video_seek.txt
+gallery video_viewer_delete '{"gallerymode": 1}' - ../viewers/video_delete.txt
+gallery story_viewer_browse '{"gallerymode": 3, "selectmode": 0}' - ../viewers/story_browse.txt
+gallery story_viewer_delete '{"gallerymode": 3}' - ../viewers/story_delete.txt
+
+# tutorial: RECORD ==== SCRIPT ("TYPE OP1 OP2 RESULT [PARAMS]" as devsim's --tutorial takes it);
+# a lesson of each type at 10 frames a second (40 s of it), with replay, quit and keys.
+tutorial() {   # tutorial NAME RECORD SCRIPT
+  printf '%s\n====\n%b' "$2" "$3" | seed tutorial "$1"
+}
+tutorial add_1_1 '0 3 4 7' 'fps 10\n@50 tap 250 206\n@80 key help\n'
+tutorial sub_1_2 '1 9 4 5' 'fps 10\n@300 key back\n'
+tutorial sub_regroup_10_10 '1 10 10 0' 'fps 10\n@120 suspend\n@140 resume\n'
+tutorial add_2_1 '2 34 25 59' 'fps 20\n@100 tap 285 206\n'
+tutorial add_regroup_2_2 '3 47 8 55' 'fps 10\n@30 press confirm\n@60 release confirm\n'
+tutorial sub_2_3 '4 0 0 0 type=MF.2.3&operand1=47&operand2=15&result=32' 'fps 10\n@200 tap 250 206\n@201 tap 250 206\n'
+tutorial sub_regroup_2_4 '5 52 7 45' 'fps 5\n@100 orientation 1\n'
+tutorial mult_3_1 '0 0 0 0 tutorialId=MF.3.1&operand1=4&operand2=6&result=24' 'fps 10\n'
+tutorial mult_3_2 '7 12 12 144' 'fps 4\n@390 key back\n'
+tutorial div_4_1 '8 20 4 5' 'fps 10\n@50 power down\n@60 power up\n'
+tutorial div_4_2 '9 144 12 12' 'fps 4\n'
+tutorial bad_operands '9 7 2 3' 'fps 10\n'
+tutorial bad_id '0 0 0 0 type=MF.5.1&operand1=2' ''
+tutorial missing_id '0 0 0 0 operand1=2&operand2=3' ''
+tutorial bad_type '12 1 1 2' ''
+tutorial not_a_record 'MF.2.3 47 15' 'fps 10\n'
+tutorial no_record '' '@10 key back\n'
+tutorial div_4_1_by_one '8 6 1 6' 'fps 10\n'
+tutorial div_4_2_by_one '9 12 1 12' 'fps 10\n'
+tutorial mult_3_2_by_one '7 9 1 9' 'fps 10\n'
+tutorial mult_3_1_by_one '6 1 5 5' 'fps 10\n'
+# Reproducers of faults the plug-in targets found (named for the fault, without "seed_").
+repro() {   # repro TARGET NAME < bytes
+  mkdir -p "$OUT/$1"
+  cat > "$OUT/$1/$2"
+}
+printf '6 -2147483648 3 0\n====\nfps 10\n' | repro tutorial regress_count_on_rows_of_int_min_groups
+# A history file of 50,000 nested tags: the XML parser recursed through it until the stack ran out.
+python3 -c 'import sys; sys.stdout.write("{\"gallerymode\": 0}\n====\n<HistoryList>" + "<a>" * 50000 + "\n====\n@10 key back\n")' |
+  repro gallery regress_history_nested_past_the_stack
+
 echo "corpora in $OUT: $(ls "$OUT" | wc -l) targets, $(find "$OUT" -type f | wc -l) files"

@@ -437,6 +437,17 @@ TEST_F(HistoryTest, FileWithoutListIsNotRead)
     EXPECT_EQ(history.IsFirstTime(0), 1);
 }
 
+TEST_F(HistoryTest, FileNestedTooDeepIsNotRead)
+{
+    // The parser recurses per level: a damaged file of nested tags must not exhaust the stack.
+    std::string text = "<HistoryList><A><IsFirstTime>0</IsFirstTime></A>";
+    for (int i = 0; i < 300000; ++i) text += "<B>";
+    WriteText(HistoryFile(), text);
+    UserHistory history;
+    EXPECT_EQ(history.Load(), 0);
+    EXPECT_EQ(history.IsFirstTime(0), 1);
+}
+
 TEST_F(HistoryTest, SaveWritesAllItemsInTinyXmlsLayout)
 {
     Stop();

@@ -16,6 +16,7 @@
 #include "TutorialTestSupport.h"
 
 #include <gtest/gtest.h>
+#include <climits>
 #include <typeinfo>
 
 namespace {
@@ -134,7 +135,7 @@ TEST(TutorialApp, RefusedOperandsQueueABoundedScript)
     const tEnglishMathFactsTutorialData records[] = {
         Record(6, 2000000000, 3, 0), Record(8, 2000000000, 2, 1000000000),
         Record(8, 24, 2, 2000000000), Record(7, -2000000000, 2000000000, 5),
-        Record(9, 2000000000, -7, -2000000000),
+        Record(9, 2000000000, -7, -2000000000), Record(6, INT_MIN, 3, 0),
     };
     for (const auto& r : records) {
         testing::internal::CaptureStdout();

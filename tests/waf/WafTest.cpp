@@ -1,5 +1,6 @@
 // Resource archives built by the tests (zlib): opening and its checks, reads and seeks across
 // chunk boundaries, corrupt chains, XML entries, the manager's slots, and the fixture set.
+#include "External/tinyXml/XmlFileLoader.h"
 #include "External/tinyXml/XmlWafLoader.h"
 #include "External/waf/WafArchiveManager.h"
 #include "External/waf/wafexp.h"
@@ -352,6 +353,29 @@ TEST_F(WafTest, XmlEntriesLoadWithEveryLineEnd)
     EXPECT_NE(0, id);
     waf_close(bad);
     EXPECT_EQ(0, waf_archive_close(archive));
+}
+
+// The nesting bound of XML files: counted like the parser, never shallower than it nests.
+TEST(XmlNesting, CountsElementsTheWayTheParserNestsThem)
+{
+    const struct {
+        const char* text;
+        bool withinTwo;
+    } cases[] = {
+        {"<a><b>x</b><b/></a>", true},
+        {"<a><b><c/></b></a>", true},
+        {"<a><b><c></c></b></a>", false},
+        {"<?xml version=\"1.0\"?><!-- <x><y><z> --><a><![CDATA[<x><y><z>]]><b/></a>", true},
+        {"<a t=\"/>\"><b><c/></b></a>", true},          // "/>" in a value closes nothing
+        {"<a t='>'><b t=\"/>\"><c>", false},
+        {"<a>/></a><a>/></a><a>/><b>/><c>", false},        // "/>" in text closes nothing
+        {"<?x > <a><b><c>", false},                       // a declaration ends at its first '>'
+        {"<!DOCTYPE a '> <a><b><c>", false},
+        {"<a><!-- unterminated <b><c>", true},
+        {"<a", true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(XmlNestingWithin(c.text, std::strlen(c.text), 2), c.withinTwo) << c.text;
 }
 
 TEST_F(WafTest, ManagerSlotsAndClose)

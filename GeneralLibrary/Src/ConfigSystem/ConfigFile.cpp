@@ -1,5 +1,6 @@
 // Configuration trees: the XML and binary ".par" loaders, dotted-key lookups and typed getters.
 #include "ConfigSystem/ConfigFile.h"
+#include "External/tinyXml/XmlFileLoader.h"
 #include "Base/MemPool.h"
 #include "Base/VuAssert.h"
 #include "FileSystem/File.h"
@@ -303,7 +304,7 @@ void ConfigFile::append(ConfigTreeNode* node)
 bool ConfigFile::loadFromXMLFile(const char* path)
 {
     TiXmlDocument document;
-    if (!document.LoadFile(path)) return false;
+    if (!LoadXmlFileBounded(document, path)) return false;
     TiXmlElement* root = document.RootElement();
     if (!root) return true;
     bool first = true;

@@ -2,6 +2,7 @@
 // media files) and the XML form beside it. Both choose a record's optional fields by the list's
 // type; a record of another type in a list is dropped when read.
 #include "MediaCenter/MediaCenter.h"
+#include "External/tinyXml/XmlFileLoader.h"
 #include "MediaCenter/MediaCenterInternal.h"
 #include "FileSystem/Archive.h"
 
@@ -361,7 +362,7 @@ void MediaCenter::LoadResInfoFromXml(EResType type)
     mResInfoList[type].clear();
     const std::string path = IndexPath(type, ".xml");
     TiXmlDocument doc;
-    if (!doc.LoadFile(path.c_str()))
+    if (!LoadXmlFileBounded(doc, path.c_str()))
         return;
     TiXmlElement* root = doc.FirstChildElement();
     if (!root)

@@ -1,6 +1,7 @@
 // Content-pack records: the menu textures of application packs and the configuration files of
 // mission, story and brush packs.
 #include "MediaCenter/MicroMod.h"
+#include "External/tinyXml/XmlFileLoader.h"
 #include "External/tinyXml/XmlTextElement.h"
 #include "RenderSystem/TextureManager.h"
 
@@ -42,7 +43,7 @@ bool MicroModWithConfig::LoadConfig(TiXmlDocument& doc, const char* root, TiXmlE
     element = nullptr;
     if (n < 0 || n >= (int)sizeof(path))
         return false;   // a path that does not fit is not cut to another file's name
-    if (!doc.LoadFile(path, TIXML_ENCODING_UNKNOWN))
+    if (!LoadXmlFileBounded(doc, path, TIXML_ENCODING_UNKNOWN))
         return false;
     element = doc.FirstChildElement(root);
     return element != nullptr;

@@ -1,4 +1,5 @@
 #include "MediaCenter/UserHistory.h"
+#include "External/tinyXml/XmlFileLoader.h"
 #include "External/tinyXml/XmlTextElement.h"
 #include "BaseFramework/GameManager.h"
 #include "Corvel/VuWidgetInstance.h"
@@ -47,7 +48,7 @@ int UserHistory::Load()
     if (!HistoryPath(path))
         return 0;
     TiXmlDocument doc;
-    if (!doc.LoadFile(path.c_str(), TIXML_ENCODING_UNKNOWN))
+    if (!LoadXmlFileBounded(doc, path.c_str(), TIXML_ENCODING_UNKNOWN))
         return 0;
     TiXmlElement* list = doc.FirstChildElement("HistoryList");
     if (!list)

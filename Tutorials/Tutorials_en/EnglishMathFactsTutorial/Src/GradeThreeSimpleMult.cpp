@@ -64,7 +64,7 @@ void CGradeThreeSimpleMult::Enter()
     if (!mOneGroup) {
         s.Append(CountOnClip(PluralNumberString(y), "_3.ogg"));
         // Count on: one example row per group but the last (bounded for refused operands).
-        AppendCountOn(std::min(x, kLargestGroupCount) - 1);        // 9, 11, ...
+        AppendCountOn(std::max(std::min(x, kLargestGroupCount), 1) - 1);   // 9, 11, ...
         mExamples.push_back(x * (long long)y < 10 ? "_" : "__");
         s.Append(1000);
         s.Append(AudioCallback, this);
