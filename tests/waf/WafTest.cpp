@@ -310,7 +310,12 @@ TEST_F(WafTest, XmlEntriesLoadWithEveryLineEnd)
     }
     waf_archive* archive = open(BuildWaf({WafEntry{"lf.xml", lf}, WafEntry{"crlf.xml", crlf},
                                           WafEntry{"cr.xml", cr}, WafEntry{"empty.xml", ""},
-                                          WafEntry{"bad.xml", "<Root><open></Root>"}}));
+                                          WafEntry{"bad.xml", "<Root><open></Root>"},
+                                          WafEntry{"deep.xml", [] {
+                                              std::string deep = "<Root>";
+                                              for (int i = 0; i < 50000; ++i) deep += "<a>";
+                                              return deep;
+                                          }()}}));
     ASSERT_NE(nullptr, archive);
     // Kept white space shows a carriage return that was not turned into a line feed.
     TiXmlBase::SetCondenseWhiteSpace(false);
@@ -334,6 +339,8 @@ TEST_F(WafTest, XmlEntriesLoadWithEveryLineEnd)
     } cases[] = {
         {nullptr, 2, "Failed to open file"},
         {"empty.xml", 13, "Error document empty."},
+        // Nested past what the parser's recursion can take (it would exhaust the stack).
+        {"deep.xml", TiXmlBase::TIXML_ERROR_PARSING_ELEMENT, "Error parsing Element."},
     };
     for (const Case& c : cases) {
         waf_file* f = c.name ? waf_open(archive, c.name) : nullptr;

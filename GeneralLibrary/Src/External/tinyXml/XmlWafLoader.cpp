@@ -1,4 +1,5 @@
 #include "External/tinyXml/XmlWafLoader.h"
+#include "External/tinyXml/XmlFileLoader.h"
 #include "External/waf/wafexp.h"
 
 #include <cstdlib>
@@ -39,6 +40,12 @@ bool LoadXmlFromWaf(TiXmlDocument& document, waf_file* file, TiXmlEncoding encod
         }
     }
     text[out] = 0;
+    // Nested deeper than the parser's recursion can take: refused as a malformed element.
+    if (!XmlNestingWithin(text, size_t(out), kXmlMaxNesting)) {
+        std::free(text);
+        return Fail(TiXmlBase::TIXML_ERROR_PARSING_ELEMENT, "Error parsing Element.", errorId,
+                    errorDesc);
+    }
     document.Parse(text, nullptr, encoding);
     std::free(text);
     if (document.Error()) return Fail(document.ErrorId(), document.ErrorDesc(), errorId, errorDesc);
