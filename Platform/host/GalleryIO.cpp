@@ -1283,6 +1283,11 @@ float CGalleryIO::GetSpaceConsumed()
 }
 
 // For the idle work: the same checks as the requests make before they decode anything.
+uint64_t host::GalleryDateIndexChecksum(const uint8_t* data, size_t size)
+{
+    return IndexChecksum(data, size);
+}
+
 bool host::GalleryPictureToMake(const std::string& item, char kind)
 {
     if (!IsRegularFile(item) || !IsMediaName(NameOf(item))) return false;

@@ -1,6 +1,8 @@
 // What the gallery service tells its idle work (GalleryIdle.cpp), and what the idle work asks
 // of the service (GalleryIO.cpp). Host-internal.
 #pragma once
+#include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace host {
@@ -19,5 +21,9 @@ void NoteRemoved(const std::string& item);
 // be made: it is a media file, its picture is missing or older than it, it is not known to fail
 // and its ".thumbs" folder is a folder itself or can be made. Defined in GalleryIO.cpp.
 bool GalleryPictureToMake(const std::string& item, char kind);
+
+// The checksum a folder's date index (".thumbs/dates.index") ends with, of the bytes before
+// it. Defined in GalleryIO.cpp; the index's fuzz target writes indexes that pass it.
+uint64_t GalleryDateIndexChecksum(const uint8_t* data, size_t size);
 
 } // namespace host

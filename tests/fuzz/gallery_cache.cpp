@@ -9,11 +9,11 @@
 //   hands out for the item must then be readable and 68 x 68.
 #include "FuzzSupport.h"
 #include "GalleryIO.h"
+#include "GalleryIdle.h"
 #include "ImageIO.h"
 
 #include <sys/time.h>
 
-#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <set>
@@ -25,21 +25,6 @@ void CopyFixture(const char* name, const std::string& to)
     std::ifstream in(std::string(PROJECT_ROOT "/tests/fixtures/media/") + name, std::ios::binary);
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     fuzz::WriteScratch(to, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
-}
-
-// The index's checksum of its bytes before the checksum (the service's own sum).
-uint64_t IndexChecksum(const uint8_t* data, size_t size)
-{
-    uint64_t h = 0x9E3779B97F4A7C15ull ^ size;
-    size_t i = 0;
-    for (; i + 8 <= size; i += 8) {
-        uint64_t w;
-        std::memcpy(&w, data + i, 8);
-        h = (h ^ w) * 0x100000001B3ull;
-        h ^= h >> 29;
-    }
-    for (; i < size; ++i) h = (h ^ data[i]) * 0x100000001B3ull;
-    return h ^ (h >> 32);
 }
 
 std::set<std::string> Listed(CGalleryIO& gallery, const std::string& folder)
@@ -73,8 +58,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (kind < 2) {
         std::string bytes(reinterpret_cast<const char*>(data + 1), size - 1);
         if (kind == 1) {
-            const uint64_t sum =
-                IndexChecksum(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+            const uint64_t sum = host::GalleryDateIndexChecksum(
+                reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
             for (int i = 0; i < 8; ++i) bytes.push_back(char(uint8_t(sum >> (8 * i))));
         }
         fuzz::WriteScratch("cache/.thumbs/dates.index",
