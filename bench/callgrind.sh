@@ -159,6 +159,21 @@ listing() {
 listing cold
 listing warm
 
+# The cold first page (16 thumbnails made from photos without a cache, the widget's start
+# included) against libjpeg's DCT-scaled decode of the same photos, each counted alone.
+mkdir -p "$WORK/cold"
+# cold_count FUNCTION: the instructions inside the function in one run of the pair.
+cold_count() {
+  (cd "$WORK/cold" && valgrind --tool=callgrind --collect-atstart=no --toggle-collect="*$1*" \
+    --callgrind-out-file="$WORK/cold/cg.$1" "$BUILD/bin/bench_gallery" --cold-page-once \
+    > "$WORK/cold/log" 2>&1) || { echo "callgrind: cold page failed, see below" >&2; tail -20 "$WORK/cold/log" >&2; exit 1; }
+  awk '/^(summary|totals):/ {print $2; exit}' "$WORK/cold/cg.$1"
+}
+COLD=$(cold_count ColdFirstPageOnce)
+FLOOR=$(cold_count ScaledDecodeOfShownPhotosOnce)
+awk -v c="$COLD" -v f="$FLOOR" 'BEGIN {
+  printf "  %-20s %10d instr against libjpeg scaled decode %d: %.3fx (goal <= 1.10)\n", "cold first page", c, f, c / f }'
+
 # The largest frame of the plug-in's thread with 40 photos of 2 to 5 megapixels that have no
 # cache at the start, the page turned once a second (four turns to the last page): the
 # plug-in's Update of every frame counted alone (collected only inside it, dumped after it),

@@ -393,8 +393,36 @@ BENCHMARK(BM_SteadyGridFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DragFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FrameFloor)->Unit(benchmark::kMicrosecond);
 
+// One cold first page and, apart, its floor: what bench/callgrind.sh counts (each function's
+// instructions collected alone), as the timed pair above measures them.
+__attribute__((noinline)) void ColdFirstPageOnce(RunningGallery& g) { g.Start(); }
+
+__attribute__((noinline)) void ScaledDecodeOfShownPhotosOnce(const std::string& photos)
+{
+    std::vector<unsigned char> row;
+    for (int i = 0; i < kShownIcons; ++i) {
+        char name[64];
+        snprintf(name, sizeof(name), "photo_%03d.jpg", i);
+        bench::LibjpegDecodeFile(photos + name, 0, 68, row);
+        benchmark::DoNotOptimize(row.data());
+    }
+}
+
 int main(int argc, char** argv)
 {
+    // bench_gallery --cold-page-once: one cold first page, then the floor's decodes, once each.
+    if (argc == 2 && std::string(argv[1]) == "--cold-page-once") {
+        const std::string photos = PrepareDevice();
+        {
+            QuietStdout quiet;
+            ClearThumbnails(photos);
+            RunningGallery g;
+            ColdFirstPageOnce(g);
+            g.Stop();
+        }
+        ScaledDecodeOfShownPhotosOnce(photos);
+        return 0;
+    }
     // bench_gallery --make-photos FOLDER COUNT MIN_MP MAX_MP: writes the photos of a benchmark
     // device (bench/callgrind.sh makes its big and its many photos so, at bench time).
     if (argc == 6 && std::string(argv[1]) == "--make-photos") {
@@ -413,6 +441,8 @@ int main(int argc, char** argv)
           "BM_LibjpegScaledDecodeOfShownPhotos", 1.1},
          {"warm first page vs decoding its thumbnails", "BM_EnterToFirstPage_Cached/iterations:10",
           "BM_LoadOfCachedThumbnails", 0},
-         {"steady grid frame vs clear + copy", "BM_SteadyGridFrame", "BM_FrameFloor", 1.3},
+         // The goal of 1.3 is in instructions (bench/callgrind.sh): in time the machine's load
+         // weighs on the frame's memory traffic more than on the floor's copy.
+         {"steady grid frame vs clear + copy", "BM_SteadyGridFrame", "BM_FrameFloor", 0},
          {"drag frame vs clear + copy", "BM_DragFrame", "BM_FrameFloor", 0}});
 }

@@ -28,6 +28,10 @@ const size_t kMaxPath = 512;
 // Deflate cannot expand data by more than about 1032 to 1: a stream that announces more than
 // that can never fill its block, so it is refused before the block is allocated.
 const unsigned long long kMaxInflateRatio = 1032;
+// Payloads up to this size are inflated straight into their block (should the stream yield
+// less, the block is freed again; a block this small fits within the pool's headroom); larger
+// ones are measured first, so a damaged header cannot take the pool.
+const unsigned long kInflateUnmeasured = 128 * 1024;
 
 // The number of bytes a zlib stream inflates to, measured through a small buffer, up to
 // limit + 1; 0 when the stream is damaged or does not end.
@@ -118,12 +122,13 @@ bool UserDefineImage::Load(const char* path)
         payload = reinterpret_cast<unsigned char*>(MemPoolMalloc(payloadSize, kPath, __LINE__));
         ok = payload && file.read(payload, 1, static_cast<unsigned>(payloadSize)) == payloadSize;
     } else {
-        // The stream is measured before the payload is allocated: a damaged stream that
-        // announces more than it yields fails here instead of taking the pool.
+        // A large payload's stream is measured before the payload is allocated: a damaged
+        // stream that announces more than it yields fails here instead of taking the pool.
         unsigned char* packed =
             reinterpret_cast<unsigned char*>(MemPoolMalloc(storedSize, kPath, __LINE__));
         ok = packed && file.read(packed, 1, static_cast<unsigned>(storedSize)) == storedSize &&
-             InflatedSize(packed, storedSize, payloadSize) == payloadSize;
+             (payloadSize <= kInflateUnmeasured ||
+              InflatedSize(packed, storedSize, payloadSize) == payloadSize);
         if (ok)
             payload =
                 reinterpret_cast<unsigned char*>(MemPoolMalloc(payloadSize, kPath, __LINE__));
