@@ -795,17 +795,12 @@ bool IsRawCachePath(const std::string& cache)
     return cache.size() > 4 && cache.compare(cache.size() - 4, 4, ".rgb") == 0;
 }
 
-// A cached thumbnail whose header or length is wrong, or that is not of the thumbnail's size,
-// is refused (and then made again): the grid copies thumbnails whole.
-bool ThumbnailIntact(const std::string& cache, int size)
+// A raw cache file whose header or length is wrong is refused (and then made again).
+bool RawCacheIntact(const std::string& cache)
 {
     uint32_t w = 0, h = 0;
     std::string why;
-    if (host::ReadPictureSize(cache, w, h, &why)) {
-        if (w == uint32_t(size) && h == uint32_t(size)) return true;
-        why = std::to_string(w) + " x " + std::to_string(h) + " pixels instead of " +
-              std::to_string(size) + " x " + std::to_string(size);
-    }
+    if (host::ReadPictureSize(cache, w, h, &why)) return true;
     std::fprintf(stderr, "[GalleryIO] refusing the cached picture \"%s\": %s\n", cache.c_str(),
                  why.c_str());
     return false;
@@ -1206,8 +1201,8 @@ Glib::ustring CGalleryIO::GetThumbnail(const Glib::ustring& item)
     // A fresh thumbnail of an older cache, kept as JPEG, is still good: it shows the same.
     const std::string older = CachePath(path, 't', size, size, ".jpg");
     if (CacheFresh(cache, sources)) {
-        if (ThumbnailIntact(cache, size)) return cache;
-    } else if (CacheFresh(older, sources) && ThumbnailIntact(older, size)) {
+        if (RawCacheIntact(cache)) return cache;
+    } else if (CacheFresh(older, sources)) {
         return older;
     }
     RemoveIfPresent(older);

@@ -549,8 +549,8 @@ TEST_F(GalleryIOTest, ThumbnailIsKeptRawWithThePixelsItsJpegShows)
     }
 }
 
-// A fresh cache file is used as it is; a stale one, or one that is damaged or not of the
-// thumbnail's size, is made again. A fresh thumbnail of the older JPEG form is still used; a stale one is replaced by
+// A fresh cache file is used as it is; a stale one, or a raw one that is damaged, is made
+// again. A fresh thumbnail of the older JPEG form is still used; a stale one is replaced by
 // the raw form and deleted.
 TEST_F(GalleryIOTest, CachedThumbnailIsReusedWhenFreshAndMadeAgainWhenStaleOrDamaged)
 {
@@ -585,35 +585,14 @@ TEST_F(GalleryIOTest, CachedThumbnailIsReusedWhenFreshAndMadeAgainWhenStaleOrDam
              utimensat(AT_FDCWD, r.c_str(), times, 0);
          },
          false, "raw"},
-        {"of another size",
-         [](const std::string& r, const std::string&, time_t t) {
-             host::RgbPicture small;
-             ASSERT_TRUE(small.Allocate(10, 10));
-             ASSERT_TRUE(host::WriteRawPicture(r, small, nullptr));
-             struct timespec times[2] = {{t, 0}, {t, 0}};
-             utimensat(AT_FDCWD, r.c_str(), times, 0);
-         },
-         false, "raw"},
         {"older form, fresh",
-         [](const std::string& r, const std::string& o, time_t t) {
-             host::RgbPicture source, thumb;
-             ASSERT_TRUE(host::DecodePicture(Fixture("gradient_1600x1200.jpg"), 68, 68, source,
-                                             nullptr));
-             ASSERT_TRUE(host::CropToFill(source, 68, 68, thumb));
-             unlink(r.c_str());
-             ASSERT_TRUE(host::WriteJpeg(o, thumb, 85, nullptr));
-             struct timespec times[2] = {{t, 0}, {t, 0}};
-             utimensat(AT_FDCWD, o.c_str(), times, 0);
-         },
-         false, "older"},
-        {"older form of another size",
          [](const std::string& r, const std::string& o, time_t t) {
              unlink(r.c_str());
              fs::copy_file(Fixture("cover_green_80x60.jpg"), o);
              struct timespec times[2] = {{t, 0}, {t, 0}};
              utimensat(AT_FDCWD, o.c_str(), times, 0);
          },
-         false, "raw"},
+         false, "older"},
         {"older form, stale",
          [](const std::string& r, const std::string& o, time_t) {
              unlink(r.c_str());
