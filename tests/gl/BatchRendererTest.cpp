@@ -5,6 +5,9 @@
 #include "RenderSystem/AnimatedModel2DRender.h"
 #include "RenderSystem/TextureManager.h"
 
+#include <climits>
+#include <limits>
+
 namespace {
 
 using namespace gltest;
@@ -111,6 +114,21 @@ TEST_F(BatchRendererTest, QuadsOutsideAPassAreRefused)
     render().end();
     EXPECT_EQ(6, Calls().indicesDrawn);          // only the quad of the pass
     EXPECT_EQ(0u, PixelAt(2, 2));
+}
+
+// Places beyond what 16.16 fixed point holds clamp to its ends instead of overflowing; NaN is 0.
+TEST_F(BatchRendererTest, PlacesBeyondTheFixedPointRangeSaturate)
+{
+    EXPECT_EQ(1, render().begin(0, 0));
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float xy[8] = {40000.0f, -40000.0f, 1e30f, -1e30f, 1.5f, -0.25f, nan, 32767.0f};
+    const float st[8] = {0, 0, 1, 0, 1, 1, 0, 1};
+    EXPECT_TRUE(render().addQuad(xy, st));
+    const int expected[8] = {INT_MAX, INT_MIN, INT_MAX, INT_MIN, 98304, -16384, 0, 32767 << 16};
+    const int* positions = render().batch(render().currentBatch()).positions;
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(expected[i], positions[i]) << i;
+    render().end();
+    EXPECT_EQ(GL_NO_ERROR, glGetError());
 }
 
 TEST_F(BatchRendererTest, ABatchTakesFifteenHundredQuads)

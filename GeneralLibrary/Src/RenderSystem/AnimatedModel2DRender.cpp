@@ -4,6 +4,7 @@
 
 #include <GLES/gl.h>
 
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -23,9 +24,15 @@ const int kIndexBytes = kQuads * 6 * 2;
     abort();
 }
 
+// 16.16 fixed point, saturated: a place or coordinate beyond what the format holds (a sprite
+// file's offsets can put one there) clamps to the format's ends, NaN gives 0.
 int Fixed(float v)
 {
-    return static_cast<int>(v * 65536.0f);
+    const float f = v * 65536.0f;
+    if (f != f) return 0;
+    if (f >= 2147483648.0f) return INT_MAX;
+    if (f <= -2147483648.0f) return INT_MIN;
+    return static_cast<int>(f);
 }
 
 unsigned MakeBuffer(unsigned target, int bytes, const void* data, unsigned usage)
