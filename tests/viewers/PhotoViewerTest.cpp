@@ -109,6 +109,26 @@ TEST_F(ViewerScenario, DeletingShowsThePhotoBeforeOrAfterAndTheLastLeadsToTheEmp
     Shot("popup", "viewer_photo_delete_popup.png");
 }
 
+TEST_F(ViewerScenario, DeletingADrawingInTheMiddleKeepsOnlyThreeDrawingsPicturesInThePool)
+{
+    // The device's own drawings fill the screen in both sizes: after the deletion the new three
+    // drawings are decoded while the pictures shown of the old three must already be gone.
+    const std::vector<std::string> listed = Listed(kContentTypeArt, device + "Data/Shared/Art/");
+    ASSERT_GE(listed.size(), 6u);
+    DevsimResult r = Run("art_delete", "{\"gallerymode\": 2}", "art_delete.txt", {"--frames", "600"});
+    ExpectCleanRun(r);
+    EXPECT_EQ(r.run["closedBy"].asString(), "app");
+    const std::vector<std::string> shown = Shown(r.output);
+    ASSERT_EQ(shown.size(), 3u) << r.output;
+    const size_t opened = std::find(listed.begin(), listed.end(), shown[0]) - listed.begin();
+    ASSERT_TRUE(opened >= 1 && opened + 1 < listed.size()) << shown[0];
+    EXPECT_FALSE(Exists(listed[opened]));
+    // The drawing before the deleted one, then by the key the one after it.
+    EXPECT_EQ(shown[1], listed[opened - 1]);
+    EXPECT_EQ(shown[2], listed[opened + 1]);
+    EXPECT_EQ(Answer()["error"].asString(), kNoSelection);
+}
+
 TEST_F(ViewerScenario, TurningTheDeviceShowsThePortraitPageAndItsKeys)
 {
     std::vector<std::string> p = Photos("Data/Test/Turn", {{160, 120}, {120, 160}});

@@ -84,6 +84,22 @@ TEST_F(ViewerScenario, DeletingTheLastStoryPageLeadsThroughTheGridToTheEmptyPopU
     Shot("after", "viewer_story_after_delete.png");
 }
 
+TEST_F(ViewerScenario, DeletingAPageInTheMiddleKeepsOnlyThreePagesPicturesInThePool)
+{
+    // The device's own pages fill the screen: after the deletion the new three pages are
+    // decoded while the pictures shown of the old three must already be gone.
+    const std::vector<std::string> listed = Listed(kContentTypeStoryBook, device + "Data/Shared/StoryBooks/");
+    ASSERT_GE(listed.size(), 3u);
+    DevsimResult r = Run("story-delete-middle", "{\"gallerymode\": 3}", "story_delete_middle.txt",
+                         {"--frames", "600"});
+    ExpectCleanRun(r);
+    EXPECT_EQ(r.run["closedBy"].asString(), "app");
+    const std::vector<std::string> left = Listed(kContentTypeStoryBook, device + "Data/Shared/StoryBooks/");
+    EXPECT_EQ(left.size() + 1, listed.size());
+    EXPECT_EQ(Sounds("SFX_"), std::vector<std::string>({"SFX_GALLERY_SELECT", "SFX_TRASH", "SFX_CONFIRM",
+                                                        "SFX_GALLERY_SWIPE", "SFX_BACK", "SFX_BACK"}));
+}
+
 TEST_F(ViewerScenario, EnteringTheStoryViewerAgainKeepsOnePromptPerSelectButton)
 {
     std::string folder = Folder("Data/Test/Book");

@@ -167,6 +167,9 @@ void PhotoViewer::DestroyCurPhoto()
 
 void PhotoViewer::SetCurPhoto(int index)
 {
+    // After a deletion the controls would otherwise keep the old three photos' pictures while
+    // the new three are decoded.
+    viewer::EmptySlots(mCurImage, mPrevImage, mNextImage);
     // Without a page the photos would only be decoded again when it is loaded.
     ReplaceCurrent(mCurPhoto, index, [this](int i) { return GetPhoto(i); }, [this](photo* p) { DestroyPhoto(p); });
 }

@@ -116,6 +116,9 @@ void StoryViewer::DestroyCurStory()
 
 void StoryViewer::SetCurStory(int index)
 {
+    // After a deletion the controls would otherwise keep the old three pages' pictures while
+    // the new three are decoded.
+    viewer::EmptySlots(mCurSlot, mPrevSlot, mNextSlot);
     // Without a page the pictures would wait undrawn in the pool until the scene is entered.
     ReplaceCurrent(mCurStory, index, [this](int i) { return GetStory(i); },
                    [this](story* page) { DestroyStory(page); });

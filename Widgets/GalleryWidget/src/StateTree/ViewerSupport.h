@@ -234,6 +234,17 @@ void RotateSlots(Slot& current, Slot& previous, Slot& next, bool forward)
     next.image = forward ? fromPrev : fromCur;
 }
 
+// Empties the three slots' image controls (those there are). The pictures shown belong to the
+// controls: a viewer replacing its three items empties them before the new items are decoded,
+// so that the pool holds no more than three items' pictures.
+template <class Slot>
+void EmptySlots(Slot& current, Slot& previous, Slot& next)
+{
+    for (Slot* slot : {&current, &previous, &next})
+        if (slot->image)
+            slot->image->SetImageEmpty();
+}
+
 // Chooses the item at `index` (-1: none) as the widget's answer, waits the 700 milliseconds
 // before a selection ends the widget, ends it and forgets the pressed button.
 void SelectAndFinish(GalleryState& state, int index, Tovrel::Ondra::CKernelMPI& kernel, PressedButton& pressed);
