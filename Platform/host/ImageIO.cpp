@@ -365,6 +365,22 @@ void BuildTaps(double start, double length, uint32_t sourceSize, uint32_t count,
     first[count] = static_cast<uint32_t>(taps.size());
 }
 
+// The taps of both directions that resample the span (x, y, w, h) of the source to
+// dstWidth x dstHeight; false when there is nothing to resample.
+struct TapSet {
+    std::vector<uint32_t> colFirst, rowFirst;
+    std::vector<Tap> colTaps, rowTaps;
+};
+
+bool BuildTapSet(const RgbPicture& src, double x, double y, double w, double h,
+                 uint32_t dstWidth, uint32_t dstHeight, TapSet& taps)
+{
+    if (src.Empty() || dstWidth == 0 || dstHeight == 0 || w <= 0 || h <= 0) return false;
+    BuildTaps(x, w, src.Width(), dstWidth, taps.colFirst, taps.colTaps);
+    BuildTaps(y, h, src.Height(), dstHeight, taps.rowFirst, taps.rowTaps);
+    return true;
+}
+
 uint8_t ToByte(float v)
 {
     int i = static_cast<int>(v + 0.5f);
@@ -551,11 +567,10 @@ bool DecodePicture(const std::string& path, uint32_t minWidth, uint32_t minHeigh
 bool ResamplePictureFloat(const RgbPicture& src, double x, double y, double w, double h,
                      uint32_t dstWidth, uint32_t dstHeight, RgbPicture& out)
 {
-    if (src.Empty() || dstWidth == 0 || dstHeight == 0 || w <= 0 || h <= 0) return false;
-    std::vector<uint32_t> colFirst, rowFirst;
-    std::vector<Tap> colTaps, rowTaps;
-    BuildTaps(x, w, src.Width(), dstWidth, colFirst, colTaps);
-    BuildTaps(y, h, src.Height(), dstHeight, rowFirst, rowTaps);
+    TapSet taps;
+    if (!BuildTapSet(src, x, y, w, h, dstWidth, dstHeight, taps)) return false;
+    const std::vector<uint32_t>& colFirst = taps.colFirst, &rowFirst = taps.rowFirst;
+    const std::vector<Tap>& colTaps = taps.colTaps, &rowTaps = taps.rowTaps;
 
     // Horizontal pass over the source rows that the vertical taps use.
     uint32_t rowLo = src.Height(), rowHi = 0;
@@ -598,11 +613,10 @@ bool ResamplePictureFloat(const RgbPicture& src, double x, double y, double w, d
 bool ResamplePicture(const RgbPicture& src, double x, double y, double w, double h,
                      uint32_t dstWidth, uint32_t dstHeight, RgbPicture& out)
 {
-    if (src.Empty() || dstWidth == 0 || dstHeight == 0 || w <= 0 || h <= 0) return false;
-    std::vector<uint32_t> colFirst, rowFirst;
-    std::vector<Tap> colTaps, rowTaps;
-    BuildTaps(x, w, src.Width(), dstWidth, colFirst, colTaps);
-    BuildTaps(y, h, src.Height(), dstHeight, rowFirst, rowTaps);
+    TapSet taps;
+    if (!BuildTapSet(src, x, y, w, h, dstWidth, dstHeight, taps)) return false;
+    const std::vector<uint32_t>& colFirst = taps.colFirst, &rowFirst = taps.rowFirst;
+    const std::vector<Tap>& colTaps = taps.colTaps, &rowTaps = taps.rowTaps;
     std::vector<uint32_t> colWeights, rowWeights;
     FixedWeights(colTaps, colWeights);
     FixedWeights(rowTaps, rowWeights);
