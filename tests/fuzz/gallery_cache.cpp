@@ -10,6 +10,7 @@
 //   slot).
 #include "FuzzSupport.h"
 #include "GalleryIO.h"
+#include "HostControl.h"
 #include "GalleryIdle.h"
 #include "ImageIO.h"
 
@@ -20,6 +21,10 @@
 #include <set>
 
 namespace {
+
+struct IdleNotesScope {
+    ~IdleNotesScope() { host::ResetIdleWork(); }
+};
 
 void CopyFixture(const char* name, const std::string& to)
 {
@@ -54,6 +59,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size < 1) return 0;
     const int kind = data[0] % 3;
     fuzz::PoolScope pool;
+    // The service notes each listing and request for the work made ahead; forgotten after
+    // the input, so what an input allocates it also frees (the leak check stays cheap).
+    IdleNotesScope notes;
     CGalleryIO gallery;
 
     if (kind < 2) {

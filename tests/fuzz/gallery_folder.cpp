@@ -5,11 +5,16 @@
 // first input only, the damaged item's on every input.
 #include "FuzzSupport.h"
 #include "GalleryIO.h"
+#include "HostControl.h"
 
 #include <fstream>
 #include <iterator>
 
 namespace {
+
+struct IdleNotesScope {
+    ~IdleNotesScope() { host::ResetIdleWork(); }
+};
 
 void CopyFixture(const char* name, const std::string& to)
 {
@@ -34,6 +39,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string item = fuzz::WriteScratch("gallery/" + name, data + 1, size - 1);
 
     fuzz::PoolScope pool;
+    // The service notes each listing and request for the work made ahead; forgotten after
+    // the input, so what an input allocates it also frees (the leak check stays cheap).
+    IdleNotesScope notes;
     CGalleryIO gallery;
     size_t listed = 0;
     static bool goodMade = false;
