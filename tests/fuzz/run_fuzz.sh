@@ -40,6 +40,30 @@ stop_texts() { awk -F'\t' -v t="$1" '$1 == t { print $2 }' "$ROOT/tests/fuzz/exp
 SCRATCH_BASE=$BUILD/fuzz-scratch
 [ -d /dev/shm ] && [ -w /dev/shm ] && SCRATCH_BASE=/dev/shm/fuzz-scratch-$$
 
+# fuzz_worker TARGET N: one process fuzzing the target's corpus for the run's time, restarted
+# after a stop; its executions go to execs-N, its output to fuzz-N.log.
+fuzz_worker() {
+  local t=$1 w=$2 dir=$RUN/$1 committed=$ROOT/tests/fuzz/corpus/$1
+  local dict=()
+  [ -f "$ROOT/tests/fuzz/dict/$t.dict" ] && dict=(-dict="$ROOT/tests/fuzz/dict/$t.dict")
+  local start=$SECONDS runs=0 left execs=0 n
+  : > "$dir/fuzz-$w.log"
+  while left=$((SECONDS_EACH - (SECONDS - start))); [ "$left" -gt 0 ] && [ "$runs" -lt 200 ]; do
+    runs=$((runs + 1))
+    (cd "$dir" && TMPDIR="$dir/scratch" LLVM_PROFILE_FILE="$dir/profiles/fuzz-%p.profraw" \
+      ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+      "$BUILD/bin/fuzz_$t" "${dict[@]}" -max_total_time="$left" -timeout=20 -rss_limit_mb=2048 \
+        -print_final_stats=1 -artifact_prefix="$dir/artifacts/" "$dir/corpus" "$committed" \
+        > "$dir/run-$w.log" 2>&1) || true
+    n=$(grep -oE 'stat::number_of_executed_units: [0-9]+' "$dir/run-$w.log" | grep -oE '[0-9]+$' || true)
+    [ -n "$n" ] || n=$(grep -oE '^#[0-9]+' "$dir/run-$w.log" | tail -1 | tr -d '#' || true)
+    execs=$((execs + ${n:-0}))
+    cat "$dir/run-$w.log" >> "$dir/fuzz-$w.log"
+    rm -f "$dir/run-$w.log" "$dir"/profiles/fuzz-*.profraw
+  done
+  echo "$execs" > "$dir/execs-$w"
+}
+
 fuzz_one() {
   local t=$1 dir=$RUN/$1
   # The corpus a run grows is kept for the next run (a campaign resumes); stops are per run.
@@ -52,9 +76,10 @@ fuzz_one() {
   [ -f "$ROOT/tests/fuzz/dict/$t.dict" ] && dict=(-dict="$ROOT/tests/fuzz/dict/$t.dict")
   # Targets with expected stops fuzz in fork mode: a child process fuzzes, and after a stop
   # (its input left in artifacts/) the next child goes on with the corpus so far. The others
-  # fuzz in one process (twice as fast), restarted after a stop.
+  # fuzz in FUZZ_WORKERS long-lived processes on the one corpus (each takes in what the others
+  # add; faster than fork mode's short-lived children), each restarted after a stop.
   local execs=0
-  if [ -n "$(stop_texts "$t")" ] || [ "$FUZZ_WORKERS" -gt 1 ]; then
+  if [ -n "$(stop_texts "$t")" ]; then
     (cd "$dir" && TMPDIR="$dir/scratch" LLVM_PROFILE_FILE="$dir/profiles/fuzz-%p.profraw" \
       ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
       "$BUILD/bin/fuzz_$t" "${dict[@]}" -fork="$FUZZ_WORKERS" -ignore_crashes=1 -ignore_ooms=1 -ignore_timeouts=1 \
@@ -63,21 +88,14 @@ fuzz_one() {
     execs=$(grep -oE '^#[0-9]+' "$dir/fuzz.log" | tail -1 | tr -d '#' || true)
     execs=${execs:-0}
   else
-    local start=$SECONDS runs=0 left
     : > "$dir/fuzz.log"
-    while left=$((SECONDS_EACH - (SECONDS - start))); [ "$left" -gt 0 ] && [ "$runs" -lt 200 ]; do
-      runs=$((runs + 1))
-      (cd "$dir" && TMPDIR="$dir/scratch" LLVM_PROFILE_FILE="$dir/profiles/fuzz-%p.profraw" \
-        ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-        "$BUILD/bin/fuzz_$t" "${dict[@]}" -max_total_time="$left" -timeout=20 -rss_limit_mb=2048 \
-          -print_final_stats=1 -artifact_prefix="$dir/artifacts/" "$dir/corpus" "$committed" \
-          > "$dir/run.log" 2>&1) || true
-      local n
-      n=$(grep -oE 'stat::number_of_executed_units: [0-9]+' "$dir/run.log" | grep -oE '[0-9]+$' || true)
-      [ -n "$n" ] || n=$(grep -oE '^#[0-9]+' "$dir/run.log" | tail -1 | tr -d '#' || true)
-      execs=$((execs + ${n:-0}))
-      cat "$dir/run.log" >> "$dir/fuzz.log"
-      rm -f "$dir"/profiles/fuzz-*.profraw
+    local w
+    for w in $(seq 1 "$FUZZ_WORKERS"); do fuzz_worker "$t" "$w" & done
+    wait
+    for w in $(seq 1 "$FUZZ_WORKERS"); do
+      execs=$((execs + $(cat "$dir/execs-$w")))
+      cat "$dir/fuzz-$w.log" >> "$dir/fuzz.log"
+      rm -f "$dir/execs-$w" "$dir/fuzz-$w.log"
     done
   fi
 
