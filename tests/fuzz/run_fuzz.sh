@@ -19,6 +19,8 @@ JOBS=${JOBS:-4}
 BUILD=$ROOT/build-fuzz
 RUN=$BUILD/fuzz-run
 FLAGS="-O1 -g -fno-omit-frame-pointer -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -fprofile-instr-generate -fcoverage-mapping"
+# Pixel loops without libFuzzer's tracing (tests/fuzz/coverage_ignore.txt says which and why).
+FLAGS="$FLAGS -fsanitize-coverage-ignorelist=$ROOT/tests/fuzz/coverage_ignore.txt"
 LINK="-fsanitize=address,undefined -fprofile-instr-generate"
 # The drawing targets run on Mesa's OpenGL, whose own allocations live as long as the process.
 export LSAN_OPTIONS="suppressions=$ROOT/tests/lsan-mesa.supp"
