@@ -212,7 +212,7 @@ HWY_INLINE hn::Vec<D16> AlphaBoth(D16 d16, V32 px)
 // Stores the colour bytes from the even and odd channel lanes, with alpha (given in both lanes
 // of each pixel) in byte 3.
 template <class D16>
-HWY_INLINE void StorePixels(D16 d16, hn::Vec<D16> even, hn::Vec<D16> odd, hn::Vec<D16> alpha,
+HWY_INLINE void StorePixels(D16, hn::Vec<D16> even, hn::Vec<D16> odd, hn::Vec<D16> alpha,
                             uint8_t* p)
 {
     const hn::Repartition<uint8_t, D16> d8;

@@ -16,6 +16,7 @@ const char* const kPath = "GeneralLibrary/Src/RenderSystem/FontManager";
 const unsigned kHeaderBytes = 7;
 const unsigned kGlyphBytes = 9;
 const unsigned kFileBytes = kHeaderBytes + 256 * kGlyphBytes;
+const unsigned kSpace = ' ';   // the glyph that spaces and tabs advance by
 
 const struct {
     const char* glyphs;
@@ -137,7 +138,7 @@ GLTexture* XFontManager::getFontTexture(int font) const
 
 int XFontManager::spaceWidth(const BitmapFont* f) const
 {
-    const int advance = f->glyphs[' '].advance;
+    const int advance = f->glyphs[kSpace].advance;
     return advance != 0 ? advance : f->fontSize / 3;
 }
 
@@ -159,10 +160,10 @@ int XFontManager::getCharacterWidth(int font, unsigned char c)
     if (!f)
         return 0;
     if (c == '\t')
-        return f->spacing + 4 * f->glyphs[' '].advance;
+        return f->spacing + 4 * f->glyphs[kSpace].advance;
     if (f->glyphs[c].exists)
         return f->spacing + f->glyphs[c].advance;
-    return f->spacing + f->glyphs[' '].advance;
+    return f->spacing + f->glyphs[kSpace].advance;
 }
 
 int XFontManager::getStringWidth(int font, const char* text)
@@ -175,9 +176,9 @@ int XFontManager::getStringWidth(int font, const char* text)
         const unsigned char c = static_cast<unsigned char>(*p);
         int pixels = 0, digits = 0;
         if (c == ' ')
-            width += f->spacing + f->glyphs[' '].advance;
+            width += f->spacing + f->glyphs[kSpace].advance;
         else if (c == '\t')
-            width += f->spacing + 4 * f->glyphs[' '].advance;
+            width += f->spacing + 4 * f->glyphs[kSpace].advance;
         else if (c == static_cast<unsigned char>(mEscape) && (digits = ParseFontEscape(p, &pixels))) {
             width += pixels;
             p += digits;
@@ -465,9 +466,9 @@ void XFontManager::drawLine(int font, int x, int y, const char* text, int maxCha
         const unsigned char c = static_cast<unsigned char>(text[i]);
         const BitmapGlyph& g = f->glyphs[c];
         if (c == ' ') {
-            pen += f->spacing + f->glyphs[' '].advance;
+            pen += f->spacing + f->glyphs[kSpace].advance;
         } else if (c == '\t') {
-            pen += f->spacing + 4 * f->glyphs[' '].advance;
+            pen += f->spacing + 4 * f->glyphs[kSpace].advance;
         } else if (multiLine && (c == '\n' || c == '\r')) {
             y += f->lineHeight;
         } else if (g.exists) {

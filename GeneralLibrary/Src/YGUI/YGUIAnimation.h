@@ -25,7 +25,7 @@ enum EAnimeSetState {
 };
 
 // One named sequence of key frames.
-class YGUIAnimeSet : public IManagerResourceManually {
+class YGUIAnimeSet final : public IManagerResourceManually {
 public:
     explicit YGUIAnimeSet(int capacity);
     ~YGUIAnimeSet();
@@ -68,7 +68,7 @@ private:
 };
 
 // The sets of one page or control; plays one set at a time.
-class YGUIAnimation : public IManagerResourceManually {
+class YGUIAnimation final : public IManagerResourceManually {
 public:
     explicit YGUIAnimation(int capacity);
     ~YGUIAnimation();

@@ -33,5 +33,13 @@ private:
 extern VuGalleryApptInstance* gTheApp;
 VuGalleryApptInstance* GetTheApp();
 
+// The application manager looks the entry point up by its unmangled name and calls it as C++.
+#if defined(__clang__)
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Wreturn-type-c-linkage"
+#endif
 extern "C" __attribute__((visibility("default")))
 boost::shared_ptr<CAppInterface> CreateApp(void* launch);
+#if defined(__clang__)
+#pragma clang diagnostic pop
+#endif

@@ -30,7 +30,15 @@ private:
     boost::scoped_ptr<CMathFactsBase> mLesson;
 };
 
+// The application manager looks the entry point up by its unmangled name and calls it as C++.
+#if defined(__clang__)
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Wreturn-type-c-linkage"
+#endif
 extern "C" {
 boost::shared_ptr<CAppInterface> CreateApp(void* data);
 void DestroyApp(CAppInterface* app);
 }
+#if defined(__clang__)
+#pragma clang diagnostic pop
+#endif
