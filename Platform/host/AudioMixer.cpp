@@ -147,8 +147,12 @@ bool DecodeSndfile(const std::string& path, RawAudio& raw, std::string* error)
     return true;
 }
 
+// A float sample as 16 bits: clipped at full scale, and silence for NaN (a damaged float
+// file's samples can be anything; converting NaN to an integer is undefined).
 int16_t ToSample(float v)
 {
+    if (std::isnan(v))
+        return 0;
     float s = std::round(v * 32767.0f);
     if (s > 32767.0f)
         s = 32767.0f;
@@ -157,12 +161,20 @@ int16_t ToSample(float v)
     return static_cast<int16_t>(s);
 }
 
-// Linear resampling of both channels to the mix rate.
-std::shared_ptr<AudioPcm> Resample(const RawAudio& raw)
+void PutLE(std::vector<uint8_t>& out, uint32_t value, int bytes)
+{
+    for (int i = 0; i < bytes; ++i)
+        out.push_back(static_cast<uint8_t>(value >> (8 * i)));
+}
+
+} // namespace
+
+std::shared_ptr<AudioPcm> ResampleToMixRate(const std::vector<float>& left,
+                                            const std::vector<float>& right, long rate)
 {
     auto pcm = std::make_shared<AudioPcm>();
-    const uint64_t srcFrames = raw.left.size();
-    const double ratio = static_cast<double>(raw.rate) / kAudioMixRate;
+    const uint64_t srcFrames = left.size();
+    const double ratio = static_cast<double>(rate) / kAudioMixRate;
     const uint64_t frames =
         static_cast<uint64_t>(std::llround(static_cast<double>(srcFrames) / ratio));
     pcm->frames = std::max<uint64_t>(frames, 1);
@@ -174,21 +186,13 @@ std::shared_ptr<AudioPcm> Resample(const RawAudio& raw)
             a = srcFrames - 1;
         uint64_t b = std::min(a + 1, srcFrames - 1);
         float t = static_cast<float>(pos - static_cast<double>(a));
-        pcm->samples[i * 2] = ToSample(raw.left[a] + (raw.left[b] - raw.left[a]) * t);
-        pcm->samples[i * 2 + 1] = ToSample(raw.right[a] + (raw.right[b] - raw.right[a]) * t);
+        pcm->samples[i * 2] = ToSample(left[a] + (left[b] - left[a]) * t);
+        pcm->samples[i * 2 + 1] = ToSample(right[a] + (right[b] - right[a]) * t);
     }
-    uint64_t ms = static_cast<uint64_t>(std::llround(srcFrames * 1000.0 / raw.rate));
+    uint64_t ms = static_cast<uint64_t>(std::llround(srcFrames * 1000.0 / rate));
     pcm->lengthMs = static_cast<uint32_t>(std::max<uint64_t>(ms, 1));
     return pcm;
 }
-
-void PutLE(std::vector<uint8_t>& out, uint32_t value, int bytes)
-{
-    for (int i = 0; i < bytes; ++i)
-        out.push_back(static_cast<uint8_t>(value >> (8 * i)));
-}
-
-} // namespace
 
 namespace {
 
@@ -232,7 +236,7 @@ std::shared_ptr<const AudioPcm> DecodeAudioFile(const std::string& path, std::st
         SetError(error, "no audio in the file");
         return nullptr;
     }
-    return Resample(raw);
+    return ResampleToMixRate(raw.left, raw.right, raw.rate);
 }
 
 namespace {

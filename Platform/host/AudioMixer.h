@@ -26,6 +26,11 @@ struct AudioPcm {
 // Null with a message when the file is missing, empty or cannot be decoded.
 std::shared_ptr<const AudioPcm> DecodeAudioFile(const std::string& path, std::string* error);
 
+// Linear resampling of decoded channels (equal lengths, at least one frame, at `rate` above
+// 0) to the mix rate; samples are clipped at full scale and NaN is silence.
+std::shared_ptr<AudioPcm> ResampleToMixRate(const std::vector<float>& left,
+                                            const std::vector<float>& right, long rate);
+
 // DecodeAudioFile with a cache keyed by path, size and modification time, so that clips
 // played over and over are decoded once. Ogg Vorbis files are only probed here (their headers
 // checked and their length read; a sound starts without decoding it in the caller's frame);

@@ -629,25 +629,9 @@ std::shared_ptr<const AudioPcm> DecodeSoundTrack(const std::string& path, uint32
         return nullptr;
     }
 
-    // Linear resampling to the mix rate, as the audio service's own decoder does.
-    auto pcm = std::make_shared<AudioPcm>();
-    const uint64_t srcFrames = left.size();
-    const double ratio = double(rate) / kAudioMixRate;
-    pcm->frames = std::max<uint64_t>(uint64_t(std::llround(double(srcFrames) / ratio)), 1);
-    pcm->samples.resize(pcm->frames * 2);
-    auto toSample = [](float v) {
-        return int16_t(std::clamp(std::round(v * 32767.0f), -32768.0f, 32767.0f));
-    };
-    for (uint64_t i = 0; i < pcm->frames; ++i) {
-        const double pos = double(i) * ratio;
-        const uint64_t a = std::min<uint64_t>(uint64_t(pos), srcFrames - 1);
-        const uint64_t b = std::min<uint64_t>(a + 1, srcFrames - 1);
-        const float t = float(pos - double(a));
-        pcm->samples[i * 2] = toSample(left[a] + (left[b] - left[a]) * t);
-        pcm->samples[i * 2 + 1] = toSample(right[a] + (right[b] - right[a]) * t);
-    }
-    const uint64_t ms = uint64_t(std::llround(double(srcFrames) * 1000.0 / rate));
-    pcm->lengthMs = uint32_t(std::clamp<uint64_t>(ms, 1, std::max<uint32_t>(maxMs, 1)));
+    // Resampled to the mix rate as the audio service's own clips are, cut at maxMs.
+    auto pcm = ResampleToMixRate(left, right, rate);
+    pcm->lengthMs = std::clamp<uint32_t>(pcm->lengthMs, 1, std::max<uint32_t>(maxMs, 1));
     return pcm;
 }
 

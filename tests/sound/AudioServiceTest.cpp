@@ -3,6 +3,10 @@
 #include "SoundTestUtil.h"
 
 #include <AudioMPI.h>
+#include "AudioMixer.h"
+
+#include <cstring>
+#include <limits>
 
 using namespace Tovrel::Ondra;
 using namespace soundtest;
@@ -86,6 +90,48 @@ TEST_F(AudioServiceTest, RefusesFilesThatCannotPlay)
     EXPECT_EQ(EventLines(), expected);
     EXPECT_FALSE(audio.IsAudioPlaying(kNoAudioID));
     EXPECT_FALSE(audio.IsAudioPlaying());
+}
+
+// A float WAV's samples are clipped at full scale, and NaN (a damaged file's samples can be any
+// bit pattern) is silence, also where it is one end of the interpolation.
+TEST_F(AudioServiceTest, FloatSamplesClipAndNaNIsSilence)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const std::vector<float> in = {0.5f, 0.5f, nan, -0.25f, -0.25f, 4.0f};
+    std::string wav = "RIFF";
+    auto put = [&wav](uint32_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            wav.push_back(char(v >> (8 * i)));
+    };
+    put(uint32_t(36 + in.size() * 4), 4);
+    wav += "WAVEfmt ";
+    put(16, 4);
+    put(3, 2);   // IEEE float
+    put(1, 2);   // mono
+    put(host::kAudioMixRate, 4);
+    put(host::kAudioMixRate * 4, 4);
+    put(4, 2);
+    put(32, 2);
+    wav += "data";
+    put(uint32_t(in.size() * 4), 4);
+    for (float f : in) {
+        uint32_t bits;
+        std::memcpy(&bits, &f, 4);
+        put(bits, 4);
+    }
+    const std::string path = ScratchDir() + "float_nan.wav";
+    std::ofstream(path, std::ios::binary) << wav;
+
+    std::string error;
+    auto pcm = host::DecodeAudioFile(path, &error);
+    ASSERT_TRUE(pcm) << error;
+    const std::vector<int16_t> mono = {16384, 0, 0, -8192, -8192, 32767};
+    std::vector<int16_t> stereo;
+    for (int16_t v : mono) {
+        stereo.push_back(v);
+        stereo.push_back(v);
+    }
+    EXPECT_EQ(pcm->samples, stereo);
 }
 
 TEST_F(AudioServiceTest, RefusesEverythingWhileNotValid)
