@@ -134,6 +134,11 @@ def main():
     ihdr = struct.pack(">IIBBBBB", 100000, 100000, 8, 2, 0, 0, 0)
     write("huge_dimensions.png", png[:8] + png_chunk(b"IHDR", ihdr) + png[33:])
     write("not_a_video.avi", b"RIFF\x10\x00\x00\x00AVI nothing here")
+    # 51 damaged bytes that libavformat takes for Motion JPEG: the progressive frame header
+    # announces 64256 x 2574 pictures, which a decoder without a size bound allocates (2 GB).
+    write("huge_mjpeg_header.avi", bytes.fromhex(
+        "1b1b1b1b5249ff00ffd8f20a0a0a0a0affc200110a0a0efb00"
+        "03011100021101031101aa3ffaffda0c03110311003fa00fffd9"))
 
     # A short Motion JPEG clip whose first picture is red and the rest blue.
     clip = os.path.join(OUT, "clip_red_then_blue.avi")

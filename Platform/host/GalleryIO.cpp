@@ -6,6 +6,7 @@
 #include "BaseUtils.h"
 #include "GalleryIdle.h"
 #include "HostControl.h"
+#include "MediaBounds.h"
 #include "MediaCodec.h"
 #include "MediaSpace.h"
 #include "SystemData.h"
@@ -926,7 +927,7 @@ bool DecodeFirstFrame(const std::string& path, host::RgbPicture& out, std::strin
         return false;
     }
     do {
-        if (avformat_find_stream_info(format, nullptr) < 0) {
+        if (host::FindStreamInfoBounded(format) < 0) {
             why = "cannot read the video's streams";
             break;
         }
@@ -946,6 +947,7 @@ bool DecodeFirstFrame(const std::string& path, host::RgbPicture& out, std::strin
         if (avcodec_parameters_to_context(codecContext, format->streams[stream]->codecpar) < 0 ||
             // The IDCT is named: the automatic choice is inexact on ARM.
             (codecContext->thread_count = 1, codecContext->idct_algo = FF_IDCT_SIMPLE,
+             host::BoundDecoderPictures(codecContext),
              avcodec_open2(codecContext, codec, nullptr)) < 0) {
             why = "cannot open the video decoder";
             break;

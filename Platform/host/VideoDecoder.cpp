@@ -1,5 +1,6 @@
 #include "VideoDecoder.h"
 
+#include "MediaBounds.h"
 #include "MediaCodec.h"
 
 extern "C" {
@@ -73,7 +74,7 @@ struct Input {
             SetError(error, "cannot open the file as a media file");
             return false;
         }
-        if (avformat_find_stream_info(format, nullptr) < 0) {
+        if (FindStreamInfoBounded(format) < 0) {
             SetError(error, "cannot read the file's streams");
             return false;
         }
@@ -96,6 +97,7 @@ AVCodecContext* OpenCodec(const Input& in, std::string* error)
         return nullptr;
     }
     context->thread_count = 1;
+    BoundDecoderPictures(context);
     // The same pictures on every processor: the automatic choice takes an inexact IDCT on ARM.
     context->idct_algo = FF_IDCT_SIMPLE;
     if (avcodec_parameters_to_context(context, in.Stream()->codecpar) < 0 ||

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -341,6 +342,20 @@ TEST_F(GalleryIOTest, ItemsThatCannotBeReadHaveNoPictures)
     EXPECT_TRUE(mGallery.GetCover(dir + "broken.avi").empty());
     EXPECT_TRUE(mGallery.GetCover(dir + "photo.jpg").empty()) << "a photo has no cover";
     EXPECT_TRUE(mGallery.GetThumbnail(dir).empty()) << "a folder has no thumbnail";
+}
+
+// A video whose damaged header announces a huge picture is refused before a decoder allocates
+// for it: the process's peak memory hardly moves (it took 2 GB when the decoders were unbounded).
+TEST_F(GalleryIOTest, AVideoAnnouncingAHugePictureIsRefusedWithoutAllocatingIt)
+{
+    const std::string path = mRoot + "/media/huge.avi";
+    Put("huge_mjpeg_header.avi", path);
+    struct rusage before = {}, after = {};
+    getrusage(RUSAGE_SELF, &before);
+    EXPECT_TRUE(mGallery.GetThumbnail(path).empty());
+    EXPECT_TRUE(mGallery.GetCover(path).empty());
+    getrusage(RUSAGE_SELF, &after);
+    EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 256 * 1024) << "kilobytes";
 }
 
 TEST_F(GalleryIOTest, RemoveFileDeletesTheItemAndEverythingKeptForIt)

@@ -2,6 +2,8 @@
 // clip cut off in its data, which plays as far as it goes.
 #include "VideoTestUtil.h"
 
+#include <sys/resource.h>
+
 #include <algorithm>
 
 using namespace Tovrel::Ondra;
@@ -26,6 +28,21 @@ TEST_P(BadFileTest, IsRefusedByEveryEntryPoint)
 INSTANTIATE_TEST_SUITE_P(Fixtures, BadFileTest,
                          ::testing::Values("empty.avi", "not_a_video.avi", "truncated_in_header.avi",
                                            "sound_only.wav", "missing.avi", ""));
+
+// A file whose damaged header announces a huge picture is refused before a decoder allocates
+// for it: the process's peak memory hardly moves.
+TEST_F(VideoTest, AHugeAnnouncedPictureIsRefusedWithoutAllocatingIt)
+{
+    const std::string path = std::string(PROJECT_ROOT) + "/tests/fixtures/media/huge_mjpeg_header.avi";
+    struct rusage before = {}, after = {};
+    getrusage(RUSAGE_SELF, &before);
+    // No picture decodes, so no start; the length is read from the file without decoding.
+    EXPECT_EQ(video.StartVideo(path, path, &surf, false, nullptr), kInvalidVideoHndl);
+    video.GetVideoLength(path, 300);
+    getrusage(RUSAGE_SELF, &after);
+    EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 256 * 1024) << "kilobytes";
+    EXPECT_EQ(host::OpenVideoCount(), 0);
+}
 
 // What the viewer does with a failed start: every call on the invalid handle answers "no".
 TEST_F(VideoTest, UnknownHandlesAreAnsweredWithoutEffect)
