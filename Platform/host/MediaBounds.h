@@ -1,5 +1,5 @@
 // The host's picture-size bound given to libavcodec's decoders, so that a picture size a
-// damaged header announces is refused before a decoder allocates for it (a 52-byte file taken
+// damaged header announces is refused before a decoder allocates for it (a 51-byte file taken
 // for Motion JPEG announced 64256 x 2574 and took 2 GB). Host-only.
 #pragma once
 #include "MediaCodec.h"
